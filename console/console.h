@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "console/console_device.h"
+#include "console/text_screen.h"
+
+namespace console {
+
+// The console operations both full-screen programs use: the text screen, the keyboard with its
+// trapped keys, sound and the clock, all on one device.
+class Console {
+public:
+    explicit Console(ConsoleDevice& device) : device_(device) {}
+
+    TextScreen& screen() { return screen_; }
+    const TextScreen& screen() const { return screen_; }
+
+    void SetColour(int foreground, int background) { screen_.SetColour(foreground, background); }
+    void Clear() { screen_.Clear(); }
+    void Locate(int row, int column) { screen_.Locate(row, column); }
+    int Row() const { return screen_.row(); }
+    int Column() const { return screen_.column(); }
+    void ShowCursor(bool visible) { screen_.SetCursorVisible(visible); }
+    // Text in code page 437 at the cursor; the bell code rings.
+    void Write(std::string_view text);
+    void WriteLine(std::string_view text);
+    // Writes blanks up to the column, on a new line when the cursor is already past it.
+    void TabTo(int column);
+    bool Monochrome() { return device_.Monochrome(); }
+    uint8_t ShiftState() { return device_.ShiftState(); }
+
+    // A trapped key runs its handler inside the key reader and is not delivered.
+    void TrapKey(uint8_t scan, std::function<void()> handler);
+    void EnableTraps(bool enabled) { trapsEnabled_ = enabled; }
+
+    std::optional<Key> ReadKey();
+    std::optional<Key> WaitKeyUntil(Millis until);
+    Key WaitKey();
+    void DiscardKeys() { device_.DiscardKeys(); }
+
+    void Beep() { device_.Bell(); }
+    // Starts at once, or when the tones before it have sounded.
+    void Tone(int hertz, int ticks);
+
+    Millis Now() { return device_.Now(); }
+    LocalTime LocalNow() { return device_.ToLocal(device_.Now()); }
+    void SleepUntil(Millis time);
+    void SleepFor(Millis duration) { SleepUntil(Now() + duration); }
+
+    // Shows the text memory on the device; waits do it themselves.
+    void Present() { device_.Present(screen_); }
+
+private:
+    struct PendingTone {
+        int hertz;
+        Millis duration;
+    };
+
+    std::optional<Key> NextKey(std::optional<Millis> until);
+    void StartDueTones();
+    std::optional<Millis> NextToneStart() const;
+
+    ConsoleDevice& device_;
+    TextScreen screen_;
+    std::array<std::function<void()>, 256> traps_{};
+    bool trapsEnabled_ = false;
+    std::deque<PendingTone> tones_;
+    Millis toneEnd_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/clock.h"
+#include "console/keys.h"
+#include "console/text_screen.h"
+
+namespace console {
+
+// What a console needs of the machine: a place to show the text memory, keys, a clock to read
+// and wait on, and sound. The terminal and the headless test console each provide one.
+class ConsoleDevice {
+public:
+    virtual ~ConsoleDevice() = default;
+
+    virtual void Present(const TextScreen& screen) = 0;
+
+    // The next key, waiting no later than `until` on this device's clock (forever without it).
+    // Nothing when the time came first. A deadline that has passed reads without waiting.
+    virtual std::optional<Key> WaitKey(std::optional<Millis> until) = 0;
+    virtual void DiscardKeys() = 0;
+
+    virtual Millis Now() = 0;
+    virtual LocalTime ToLocal(Millis time) = 0;
+    virtual void SleepUntil(Millis time) = 0;
+
+    virtual void Bell() = 0;
+    virtual void StartTone(int hertz, Millis duration) = 0;
+
+    // Caps Lock and Num Lock as the bits of the keyboard shift-state byte.
+    virtual uint8_t ShiftState() = 0;
+    virtual bool Monochrome() = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,85 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/headless_device.h"
+
+namespace console {
+namespace {
+
+TEST(Console, WriteRingsTheBellAndTabsToAColumn) {
+    HeadlessDevice device;
+    Console con(device);
+    con.Write("ab\x07");
+    EXPECT_EQ(device.bells(), 1);
+    EXPECT_EQ(con.Column(), 3);
+    con.SetColour(0, 7);
+    con.TabTo(10);
+    EXPECT_EQ(con.Column(), 10);
+    EXPECT_EQ(con.screen().AttributeAt(1, 5), 0x70);
+    con.TabTo(5);  // already past it: a new line first
+    EXPECT_EQ(con.Row(), 2);
+    EXPECT_EQ(con.Column(), 5);
+}
+
+TEST(Console, KeysComeFromTheScriptAndTimeMovesOnlyWhileWaiting) {
+    HeadlessDevice device;
+    Console con(device);
+    device.Type("a").Pass(2).Type("b");
+    Millis start = con.Now();
+    EXPECT_EQ(con.WaitKey(), Key::Char('a'));
+    EXPECT_EQ(con.Now(), start);
+    EXPECT_EQ(con.ReadKey(), std::nullopt);  // b is two seconds away
+    EXPECT_EQ(con.WaitKeyUntil(start + 500), std::nullopt);
+    EXPECT_EQ(con.Now(), start + 500);
+    EXPECT_EQ(con.WaitKey(), Key::Char('b'));
+    EXPECT_EQ(con.Now(), start + 2000);
+    EXPECT_THROW(con.WaitKey(), ScriptExhausted);
+}
+
+TEST(Console, SleepingLetsTypedKeysWait) {
+    HeadlessDevice device;
+    Console con(device);
+    device.Type("x");
+    con.SleepFor(3000);
+    EXPECT_EQ(con.ReadKey(), Key::Char('x'));
+}
+
+TEST(Console, DiscardKeysDropsOnlyKeysAlreadyTyped) {
+    HeadlessDevice device;
+    Console con(device);
+    device.Type("ab").Pass(1).Type("c");
+    con.DiscardKeys();
+    EXPECT_EQ(con.WaitKey(), Key::Char('c'));
+}
+
+TEST(Console, TrappedKeysRunTheirHandlerAndAreNotDelivered) {
+    HeadlessDevice device;
+    Console con(device);
+    int presses = 0;
+    con.TrapKey(scan::kF1, [&] { ++presses; });
+    device.PressExtended(scan::kF1).PressExtended(scan::kF1).PressExtended(scan::kF2);
+    EXPECT_EQ(con.WaitKey(), Key::Extended(scan::kF1));  // traps off: F1 is an ordinary key
+    con.EnableTraps(true);
+    EXPECT_EQ(con.WaitKey(), Key::Extended(scan::kF2));  // F1 ran its handler instead
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(Console, TonesQueueOneAfterAnother) {
+    HeadlessDevice device;
+    Console con(device);
+    Millis start = con.Now();
+    con.Tone(1000, 2);  // 2 ticks: 110 ms
+    con.Tone(50, 5);    // 5 ticks: 275 ms
+    ASSERT_EQ(device.tones().size(), 1u);
+    con.SleepFor(1000);
+    ASSERT_EQ(device.tones().size(), 2u);
+    EXPECT_EQ(device.tones()[0].start, start);
+    EXPECT_EQ(device.tones()[0].hertz, 1000);
+    EXPECT_EQ(device.tones()[0].duration, 110);
+    EXPECT_EQ(device.tones()[1].start, start + 110);
+    EXPECT_EQ(device.tones()[1].duration, 275);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,118 @@
+#include "console/headless_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace console {
+
+HeadlessDevice::HeadlessDevice(LocalTime start) { SetLocalTime(start); }
+
+void HeadlessDevice::SetLocalTime(LocalTime t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    now_ = static_cast<Millis>(timegm(&tm)) * 1000 + t.hundredths * 10;
+    anchor_ = now_;
+}
+
+LocalTime HeadlessDevice::ToLocal(Millis time) {
+    std::time_t seconds = static_cast<std::time_t>(time / 1000);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,    tm.tm_hour,
+                     tm.tm_min,         tm.tm_sec,     static_cast<int>(time % 1000 / 10)};
+}
+
+HeadlessDevice& HeadlessDevice::Type(std::string_view text) {
+    for (char c : text) {
+        script_.emplace_back(Key::Char(static_cast<uint8_t>(c)));
+    }
+    return *this;
+}
+
+HeadlessDevice& HeadlessDevice::Press(Key key) {
+    script_.emplace_back(key);
+    return *this;
+}
+
+HeadlessDevice& HeadlessDevice::Pass(double seconds) {
+    script_.emplace_back(Wait{static_cast<Millis>(std::llround(seconds * 1000))});
+    return *this;
+}
+
+std::optional<Millis> HeadlessDevice::NextArrival() const {
+    Millis arrival = anchor_;
+    for (const Step& step : script_) {
+        if (const Wait* wait = std::get_if<Wait>(&step)) {
+            arrival += wait->duration;
+        } else {
+            return arrival;
+        }
+    }
+    return std::nullopt;
+}
+
+Millis HeadlessDevice::ScriptEnd() const {
+    Millis end = anchor_;
+    for (const Step& step : script_) {
+        if (const Wait* wait = std::get_if<Wait>(&step)) {
+            end += wait->duration;
+        }
+    }
+    return end;
+}
+
+std::optional<Key> HeadlessDevice::WaitKey(std::optional<Millis> until) {
+    std::optional<Millis> arrival = NextArrival();
+    bool waits = !until || *until > now_;
+    if (!arrival) {
+        Millis end = ScriptEnd();
+        if (waits && now_ >= end) {
+            throw ScriptExhausted{};
+        }
+        if (waits) {
+            now_ = until ? std::min(*until, end) : end;
+        }
+        return std::nullopt;
+    }
+    if (*arrival > now_) {
+        if (!waits) {
+            return std::nullopt;
+        }
+        if (until && *until < *arrival) {
+            now_ = *until;
+            return std::nullopt;
+        }
+        now_ = *arrival;
+    }
+    while (std::holds_alternative<Wait>(script_.front())) {
+        script_.pop_front();
+    }
+    Key key = std::get<Key>(script_.front());
+    script_.pop_front();
+    anchor_ = now_;
+    return key;
+}
+
+void HeadlessDevice::DiscardKeys() {
+    while (NextArrival() && *NextArrival() <= now_) {
+        while (std::holds_alternative<Wait>(script_.front())) {
+            script_.pop_front();
+        }
+        script_.pop_front();
+        anchor_ = now_;
+    }
+}
+
+void HeadlessDevice::SleepUntil(Millis time) { now_ = std::max(now_, time); }
+
+void HeadlessDevice::StartTone(int hertz, Millis duration) {
+    tones_.push_back({hertz, now_, duration});
+}
+
+}  // namespace console

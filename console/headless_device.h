@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/console_device.h"
+
+namespace console {
+
+// Raised when the program waits for a key and the script has none left; what the program wrote
+// so far stays on the screen for the test to read. Deliberately not a std::exception, so that no
+// program handler takes it for one of its own errors.
+struct ScriptExhausted {};
+
+// A console for tests: keys come from a script, the clock is virtual and moves only while the
+// program waits, and bells and tones are recorded.
+class HeadlessDevice : public ConsoleDevice {
+public:
+    struct ToneRecord {
+        int hertz;
+        Millis start;
+        Millis duration;
+    };
+
+    // The virtual clock starts at this local time.
+    explicit HeadlessDevice(LocalTime start = {2026, 12, 22, 9, 5, 0, 0});
+
+    // Script: characters (CP437 bytes), extended keys, and pauses of the user.
+    HeadlessDevice& Type(std::string_view text);
+    HeadlessDevice& Press(Key key);
+    HeadlessDevice& PressExtended(uint8_t scan) { return Press(Key::Extended(scan)); }
+    // The user waits this long (after the key before it is taken) before the next key.
+    HeadlessDevice& Pass(double seconds);
+
+    int bells() const { return bells_; }
+    const std::vector<ToneRecord>& tones() const { return tones_; }
+    int presents() const { return presents_; }
+    void SetShiftState(uint8_t state) { shiftState_ = state; }
+    void SetMonochrome(bool mono) { monochrome_ = mono; }
+    void SetLocalTime(LocalTime time);
+
+    void Present(const TextScreen&) override { ++presents_; }
+    std::optional<Key> WaitKey(std::optional<Millis> until) override;
+    void DiscardKeys() override;
+    Millis Now() override { return now_; }
+    LocalTime ToLocal(Millis time) override;
+    void SleepUntil(Millis time) override;
+    void Bell() override { ++bells_; }
+    void StartTone(int hertz, Millis duration) override;
+    uint8_t ShiftState() override { return shiftState_; }
+    bool Monochrome() override { return monochrome_; }
+
+private:
+    struct Wait {
+        Millis duration;
+    };
+    using Step = std::variant<Key, Wait>;
+
+    // When the key at the front of the script arrives, or nothing when only waits are left.
+    std::optional<Millis> NextArrival() const;
+    Millis ScriptEnd() const;
+
+    std::deque<Step> script_;
+    Millis now_ = 0;
+    Millis anchor_ = 0;  // when the last key was taken
+    int bells_ = 0;
+    int presents_ = 0;
+    std::vector<ToneRecord> tones_;
+    uint8_t shiftState_ = 0;
+    bool monochrome_ = false;
+};
+
+}  // namespace console

@@ -1,0 +1,70 @@
+#include "console/key_decoder.h"
+
+#include <curses.h>
+
+#include "console/cp437.h"
+
+namespace console {
+namespace {
+
+std::optional<Key> DecodeKeyCode(int code) {
+    if (code >= KEY_F(1) && code <= KEY_F(10)) {
+        return Key::Extended(static_cast<uint8_t>(scan::kF1 + code - KEY_F(1)));
+    }
+    switch (code) {
+        case KEY_F(12):
+            return Key::Extended(scan::kF12);
+        case KEY_BTAB:
+            return Key::Extended(scan::kShiftTab);
+        case KEY_HOME:
+            return Key::Extended(scan::kHome);
+        case KEY_UP:
+            return Key::Extended(scan::kUp);
+        case KEY_PPAGE:
+            return Key::Extended(scan::kPgUp);
+        case KEY_LEFT:
+            return Key::Extended(scan::kLeft);
+        case KEY_RIGHT:
+            return Key::Extended(scan::kRight);
+        case KEY_END:
+            return Key::Extended(scan::kEnd);
+        case KEY_DOWN:
+            return Key::Extended(scan::kDown);
+        case KEY_NPAGE:
+            return Key::Extended(scan::kPgDn);
+        case KEY_IC:
+            return Key::Extended(scan::kIns);
+        case KEY_DC:
+            return Key::Extended(scan::kDel);
+        case KEY_BACKSPACE:
+            return Key::Char(kBackspace);
+        case KEY_ENTER:
+            return Key::Char(kEnter);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Key> DecodeCharacter(int ch) {
+    if (ch == 127 || ch == 8) {
+        return Key::Char(kBackspace);
+    }
+    if (ch == 10) {
+        return Key::Char(kEnter);
+    }
+    if (ch >= 1 && ch < 32) {
+        return Key::Char(static_cast<uint8_t>(ch));
+    }
+    if (auto code = UnicodeToCp437(static_cast<char32_t>(ch))) {
+        return Key::Char(*code);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Key> DecodeTerminalInput(TerminalInput input) {
+    return input.isKeyCode ? DecodeKeyCode(input.value) : DecodeCharacter(input.value);
+}
+
+}  // namespace console

@@ -1,0 +1,54 @@
+#include "console/key_decoder.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+namespace console {
+namespace {
+
+TEST(DecodeTerminalInput, MapsTerminalKeysToSystemKeys) {
+    struct Case {
+        TerminalInput input;
+        std::optional<Key> expected;
+    };
+    const Case cases[] = {
+        {{false, 'a'}, Key::Char('a')},
+        {{false, '~'}, Key::Char('~')},
+        {{false, 13}, Key::Char(13)},
+        {{false, 10}, Key::Char(13)},
+        {{false, 27}, Key::Char(27)},
+        {{false, 9}, Key::Char(9)},
+        {{false, 127}, Key::Char(8)},
+        {{false, 8}, Key::Char(8)},
+        {{false, 3}, Key::Char(3)},
+        {{false, 26}, Key::Char(26)},
+        {{false, 0xE9}, Key::Char(0x82)},  // e acute
+        {{false, 0x20AC}, std::nullopt},
+        {{true, KEY_BACKSPACE}, Key::Char(8)},
+        {{true, KEY_ENTER}, Key::Char(13)},
+        {{true, KEY_F(1)}, Key::Extended(59)},
+        {{true, KEY_F(2)}, Key::Extended(60)},
+        {{true, KEY_F(10)}, Key::Extended(68)},
+        {{true, KEY_F(11)}, std::nullopt},
+        {{true, KEY_F(12)}, Key::Extended(114)},
+        {{true, KEY_BTAB}, Key::Extended(15)},
+        {{true, KEY_HOME}, Key::Extended(71)},
+        {{true, KEY_UP}, Key::Extended(72)},
+        {{true, KEY_PPAGE}, Key::Extended(73)},
+        {{true, KEY_LEFT}, Key::Extended(75)},
+        {{true, KEY_RIGHT}, Key::Extended(77)},
+        {{true, KEY_END}, Key::Extended(79)},
+        {{true, KEY_DOWN}, Key::Extended(80)},
+        {{true, KEY_NPAGE}, Key::Extended(81)},
+        {{true, KEY_IC}, Key::Extended(82)},
+        {{true, KEY_DC}, Key::Extended(83)},
+        {{true, KEY_MOUSE}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeTerminalInput(c.input), c.expected)
+            << (c.input.isKeyCode ? "key code " : "char ") << c.input.value;
+    }
+}
+
+}  // namespace
+}  // namespace console

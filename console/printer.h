@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// A printer that failed: 24 time-out, 25 device fault, 27 out of paper.
+class PrinterError : public std::runtime_error {
+public:
+    PrinterError(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
+    int number() const { return number_; }
+
+private:
+    int number_;
+};
+
+// Where the printer's bytes go.
+class PrinterSink {
+public:
+    virtual ~PrinterSink() = default;
+    // Throws PrinterError when the bytes cannot be delivered.
+    virtual void Send(std::string_view bytes) = 0;
+};
+
+// The first parallel printer: CR LF line ends and a line end after the last column.
+class Printer {
+public:
+    explicit Printer(std::unique_ptr<PrinterSink> sink) : sink_(std::move(sink)) {}
+
+    void SetWidth(int width) { width_ = width; }
+    // Text without ending the line; a line end is inserted after the last column.
+    void Print(std::string_view text);
+    void EndLine();
+    void PrintLine(std::string_view text) {
+        Print(text);
+        EndLine();
+    }
+    // The form-feed byte as a line of its own.
+    void EjectPage();
+    // Delivers what is buffered; reports end with it.
+    void Flush();
+
+private:
+    std::unique_ptr<PrinterSink> sink_;
+    std::string pending_;
+    int width_ = 132;
+    int column_ = 0;
+};
+
+// Keeps every byte, for tests.
+class CapturePrinterSink : public PrinterSink {
+public:
+    explicit CapturePrinterSink(std::string& bytes) : bytes_(bytes) {}
+    void Send(std::string_view bytes) override { bytes_.append(bytes); }
+
+private:
+    std::string& bytes_;
+};
+
+// The sink the LPT1 setting names: a file or device opened for appending, or "|command" for a
+// pipe; unset, the file lpt1.txt in the current directory.
+std::unique_ptr<PrinterSink> OpenConfiguredPrinter();
+
+}  // namespace console

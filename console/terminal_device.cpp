@@ -1,0 +1,305 @@
+#include "console/terminal_device.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <ctime>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+
+namespace console {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t pendingSignal = 0;
+
+void OnEndSignal(int signal) {
+    pendingSignal = signal;
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = write(signalPipe[1], &byte, 1);
+}
+
+void InstallSignalHandlers() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
+    }
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGTERM, SIGHUP, SIGINT}) {
+        sigaction(s, &action, nullptr);
+    }
+}
+
+void UseUtf8Locale() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
+// Text-palette colour numbers to curses colour numbers.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+Millis WallClockMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<Millis>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw std::runtime_error("this program needs a terminal");
+    }
+    UseUtf8Locale();
+    InstallSignalHandlers();
+    if (!newterm(nullptr, stdout, stdin)) {
+        throw std::runtime_error("cannot use this terminal (is TERM set?)");
+    }
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    if (has_colors()) {
+        start_color();
+        colour_ = true;
+        sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
+    }
+}
+
+TerminalDevice::~TerminalDevice() {
+    endwin();
+    RepaintOnNormalScreen();
+}
+
+bool TerminalDevice::LargeEnough() const {
+    return LINES >= TextScreen::kRows && COLS >= TextScreen::kColumns;
+}
+
+void TerminalDevice::ShowTooSmall() {
+    erase();
+    mvaddstr(0, 0, "Please make this window at least 80 columns by 25 rows.");
+    refresh();
+    shownValid_ = false;
+}
+
+int TerminalDevice::PairFor(uint8_t attribute) {
+    int fg = attribute & 0x0F;
+    int bg = (attribute >> 4) & 0x07;
+    if (!sixteenColours_) {
+        fg &= 0x07;
+    }
+    int pair = 1 + fg + bg * 16;
+    if (pair >= COLOR_PAIRS) {
+        return 0;
+    }
+    if (!pairReady_[pair]) {
+        short cursesFg = static_cast<short>(kCursesColour[fg & 7] + (fg & 8 ? 8 : 0));
+        init_pair(static_cast<short>(pair), cursesFg, kCursesColour[bg]);
+        pairReady_[pair] = true;
+    }
+    return pair;
+}
+
+void TerminalDevice::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
+    attr_t attrs = A_NORMAL;
+    int pair = 0;
+    int fg = attribute & 0x0F;
+    int bg = (attribute >> 4) & 0x07;
+    if (colour_) {
+        pair = PairFor(attribute);
+        if ((fg & 8) && !sixteenColours_) {
+            attrs |= A_BOLD;
+        }
+    } else {
+        if (bg != 0) {
+            attrs |= A_REVERSE;
+        }
+        if (fg & 8) {
+            attrs |= A_BOLD;
+        }
+        if (fg == 1) {
+            attrs |= A_UNDERLINE;
+        }
+    }
+    if (attribute & 0x80) {
+        attrs |= A_BLINK;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, static_cast<short>(pair), nullptr);
+    mvadd_wch(row - 1, column - 1, &cell);
+}
+
+void TerminalDevice::Present(const TextScreen& screen) {
+    last_ = screen;
+    if (!LargeEnough()) {
+        ShowTooSmall();
+        return;
+    }
+    for (int r = 1; r <= TextScreen::kRows; ++r) {
+        for (int c = 1; c <= TextScreen::kColumns; ++c) {
+            uint8_t ch = screen.CharAt(r, c);
+            uint8_t attr = screen.AttributeAt(r, c);
+            if (!shownValid_ || ch != shown_.CharAt(r, c) || attr != shown_.AttributeAt(r, c)) {
+                DrawCell(r, c, ch, attr);
+            }
+        }
+    }
+    shown_ = screen;
+    shownValid_ = true;
+    curs_set(screen.cursorVisible() ? 1 : 0);
+    move(screen.row() - 1, screen.column() - 1);
+    refresh();
+}
+
+void TerminalDevice::DrainInput() {
+    for (;;) {
+        wint_t value = 0;
+        int status = wget_wch(stdscr, &value);
+        if (status == ERR) {
+            return;
+        }
+        if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+            resized_ = true;
+            shownValid_ = false;
+            clear();
+            continue;
+        }
+        auto key = DecodeTerminalInput({status == KEY_CODE_YES, static_cast<int>(value)});
+        if (key && LargeEnough()) {
+            keys_.push_back(*key);
+        }
+    }
+}
+
+void TerminalDevice::Block(std::optional<Millis> until) {
+    int timeout = -1;
+    if (until) {
+        timeout = static_cast<int>(std::clamp<Millis>(*until - Now(), 0, 60 * 60 * 1000));
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    poll(fds, 2, timeout);
+    if (pendingSignal != 0) {
+        throw Interrupted{pendingSignal};
+    }
+}
+
+std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {
+    for (;;) {
+        DrainInput();
+        if (resized_) {
+            resized_ = false;
+            Present(last_);
+        }
+        if (!keys_.empty()) {
+            Key key = keys_.front();
+            keys_.pop_front();
+            return key;
+        }
+        if (until && Now() >= *until) {
+            return std::nullopt;
+        }
+        Block(until);
+    }
+}
+
+void TerminalDevice::DiscardKeys() {
+    DrainInput();
+    keys_.clear();
+}
+
+Millis TerminalDevice::Now() { return WallClockMillis(); }
+
+LocalTime TerminalDevice::ToLocal(Millis time) {
+    std::time_t seconds = static_cast<std::time_t>(time / 1000);
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,    tm.tm_hour,
+                     tm.tm_min,         tm.tm_sec,     static_cast<int>(time % 1000 / 10)};
+}
+
+void TerminalDevice::SleepUntil(Millis time) {
+    while (Now() < time) {
+        pollfd fds[1] = {{signalPipe[0], POLLIN, 0}};
+        poll(fds, 1, static_cast<int>(std::min<Millis>(time - Now(), 60 * 60 * 1000)));
+        if (pendingSignal != 0) {
+            throw Interrupted{pendingSignal};
+        }
+    }
+}
+
+void TerminalDevice::Bell() { beep(); }
+
+void TerminalDevice::StartTone(int hertz, Millis duration) {
+    // Only a Linux virtual console has a speaker to drive; elsewhere tones are silent.
+    if (hertz <= 0) {
+        return;
+    }
+    unsigned long argument = (static_cast<unsigned long>(duration) << 16) | (1193180 / hertz);
+    ioctl(STDOUT_FILENO, KDMKTONE, argument);
+}
+
+uint8_t TerminalDevice::ShiftState() {
+    char leds = 0;
+    if (ioctl(STDIN_FILENO, KDGKBLED, &leds) != 0) {
+        return 0;
+    }
+    uint8_t state = 0;
+    if (leds & LED_CAP) {
+        state |= kCapsLockBit;
+    }
+    if (leds & LED_NUM) {
+        state |= kNumLockBit;
+    }
+    return state;
+}
+
+void TerminalDevice::RepaintOnNormalScreen() const {
+    int lastRow = last_.row();
+    for (int r = 1; r <= TextScreen::kRows; ++r) {
+        if (last_.RowText(r).find_first_not_of(' ') != std::string::npos) {
+            lastRow = std::max(lastRow, r);
+        }
+    }
+    std::string out = "\x1b[H\x1b[2J";
+    for (int r = 1; r <= lastRow; ++r) {
+        int current = -1;
+        for (int c = 1; c <= TextScreen::kColumns; ++c) {
+            int attr = last_.AttributeAt(r, c);
+            if (attr != current) {
+                current = attr;
+                int fg = attr & 0x0F;
+                out += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]) + ";" +
+                       std::to_string(40 + kAnsiColour[(attr >> 4) & 7]) +
+                       (attr & 0x80 ? ";5m" : "m");
+            }
+            out += Cp437ToUtf8(std::string(1, static_cast<char>(last_.CharAt(r, c))));
+        }
+        out += "\x1b[0m\r\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace console

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "console/console_device.h"
+
+namespace console {
+
+// Raised in a wait when the program is told to end (SIGTERM, SIGHUP, SIGINT). The owner of the
+// terminal device restores the terminal and ends; not a std::exception, so that program error
+// handlers do not take it for one of theirs.
+struct Interrupted {
+    int signal;
+};
+
+// The real terminal through ncursesw. The terminal is restored when the device goes away,
+// with the last screen left visible on it.
+class TerminalDevice : public ConsoleDevice {
+public:
+    TerminalDevice();
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    void Present(const TextScreen& screen) override;
+    std::optional<Key> WaitKey(std::optional<Millis> until) override;
+    void DiscardKeys() override;
+    Millis Now() override;
+    LocalTime ToLocal(Millis time) override;
+    void SleepUntil(Millis time) override;
+    void Bell() override;
+    void StartTone(int hertz, Millis duration) override;
+    uint8_t ShiftState() override;
+    bool Monochrome() override { return !colour_; }
+
+private:
+    void DrainInput();
+    // Blocks until the terminal or the signal pipe has something, or the deadline passes.
+    void Block(std::optional<Millis> until);
+    bool LargeEnough() const;
+    void ShowTooSmall();
+    void DrawCell(int row, int column, uint8_t ch, uint8_t attribute);
+    int PairFor(uint8_t attribute);
+    void RepaintOnNormalScreen() const;
+
+    std::deque<Key> keys_;
+    TextScreen shown_;
+    TextScreen last_;
+    bool shownValid_ = false;
+    bool resized_ = false;
+    bool colour_ = false;
+    bool sixteenColours_ = false;
+    bool pairReady_[256] = {};
+};
+
+}  // namespace console

@@ -1,0 +1,104 @@
+#include "console/text_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace console {
+
+TextScreen::TextScreen() { Clear(); }
+
+std::string TextScreen::RowText(int row) const {
+    std::string text(kColumns, ' ');
+    for (int c = 1; c <= kColumns; ++c) {
+        text[c - 1] = static_cast<char>(CharAt(row, c));
+    }
+    return text;
+}
+
+void TextScreen::SetColour(int foreground, int background) {
+    attribute_ = MakeAttribute(foreground, background);
+}
+
+void TextScreen::Clear() {
+    for (int i = 0; i < kBytes; i += 2) {
+        memory_[i] = ' ';
+        memory_[i + 1] = attribute_;
+    }
+    row_ = 1;
+    column_ = 1;
+    lastWasCarriageReturn_ = false;
+}
+
+void TextScreen::Locate(int row, int column) {
+    row_ = std::clamp(row, 1, kRows);
+    column_ = std::clamp(column, 1, kColumns);
+    lastWasCarriageReturn_ = false;
+}
+
+int TextScreen::BottomRow() const { return fixedBottomRow_ ? kRows - 1 : kRows; }
+
+void TextScreen::ScrollUp() {
+    int bottom = BottomRow();
+    std::memmove(&memory_[0], &memory_[CellOffset(2, 1)], static_cast<size_t>(bottom - 1) * 160);
+    for (int c = 1; c <= kColumns; ++c) {
+        memory_[CellOffset(bottom, c)] = ' ';
+        memory_[CellOffset(bottom, c) + 1] = attribute_;
+    }
+}
+
+void TextScreen::NewLine() {
+    column_ = 1;
+    if (row_ == kRows && fixedBottomRow_) {
+        return;
+    }
+    if (row_ < BottomRow()) {
+        ++row_;
+    } else {
+        ScrollUp();
+    }
+}
+
+void TextScreen::PutGlyph(uint8_t byte) {
+    memory_[CellOffset(row_, column_)] = byte;
+    memory_[CellOffset(row_, column_) + 1] = attribute_;
+    if (++column_ > kColumns) {
+        NewLine();
+    }
+}
+
+void TextScreen::Put(uint8_t byte) {
+    bool afterCarriageReturn = lastWasCarriageReturn_;
+    lastWasCarriageReturn_ = byte == 13;
+    switch (byte) {
+        case 13:
+            NewLine();
+            break;
+        case 10:
+            if (!afterCarriageReturn) {
+                NewLine();
+            }
+            break;
+        case 9: {
+            int next = ((column_ - 1) / 8 + 1) * 8 + 1;
+            if (next > kColumns) {
+                NewLine();
+            } else {
+                column_ = next;
+            }
+            break;
+        }
+        case 12:
+            Clear();
+            break;
+        case 28:
+            column_ = std::min(column_ + 1, kColumns);
+            break;
+        case 29:
+            column_ = std::max(column_ - 1, 1);
+            break;
+        default:
+            PutGlyph(byte);
+    }
+}
+
+}  // namespace console

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The 80x25 text memory: a character byte and an attribute byte per cell, in the order of the
+// direct-access offsets (row-major, character first). It is the truth; a terminal only renders it.
+class TextScreen {
+public:
+    static constexpr int kRows = 25;
+    static constexpr int kColumns = 80;
+    static constexpr int kBytes = kRows * kColumns * 2;
+
+    TextScreen();
+
+    // Direct cell access: the cell at row r, column c starts at (r - 1) * 160 + (c - 1) * 2.
+    uint8_t PeekByte(int offset) const { return memory_[offset]; }
+    void PokeByte(int offset, uint8_t value) { memory_[offset] = value; }
+    static int CellOffset(int row, int column) { return (row - 1) * 160 + (column - 1) * 2; }
+
+    uint8_t CharAt(int row, int column) const { return memory_[CellOffset(row, column)]; }
+    uint8_t AttributeAt(int row, int column) const {
+        return memory_[CellOffset(row, column) + 1];
+    }
+    // The 80 character bytes of a row.
+    std::string RowText(int row) const;
+
+    // Foreground 0-15, or 16-31 for the same colour blinking; background 0-7.
+    void SetColour(int foreground, int background);
+    uint8_t attribute() const { return attribute_; }
+    void SetAttribute(uint8_t attribute) { attribute_ = attribute; }
+
+    void Clear();
+    void Locate(int row, int column);
+    int row() const { return row_; }
+    int column() const { return column_; }
+    void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+    bool cursorVisible() const { return cursorVisible_; }
+
+    // With the bottom row fixed, only rows 1-24 scroll.
+    void SetFixedBottomRow(bool fixed) { fixedBottomRow_ = fixed; }
+
+    // Writes one byte at the cursor with the control codes of the text output (CR, LF, tab,
+    // form feed, cursor right and left); the bell (7) is the caller's and is written as a glyph
+    // here.
+    void Put(uint8_t byte);
+    void NewLine();
+
+private:
+    void PutGlyph(uint8_t byte);
+    void ScrollUp();
+    int BottomRow() const;
+
+    std::array<uint8_t, kBytes> memory_{};
+    uint8_t attribute_ = 0x07;
+    int row_ = 1;
+    int column_ = 1;
+    bool cursorVisible_ = true;
+    bool fixedBottomRow_ = false;
+    bool lastWasCarriageReturn_ = false;
+};
+
+// The attribute byte of a colour pair: fg | bg << 4, bit 7 for a blinking foreground.
+constexpr uint8_t MakeAttribute(int foreground, int background) {
+    uint8_t blink = foreground >= 16 ? 0x80 : 0;
+    return static_cast<uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) | blink);
+}
+
+}  // namespace console
