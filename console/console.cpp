@@ -33,11 +33,17 @@ void Console::TrapKey(uint8_t scan, std::function<void()> handler) {
     traps_[scan] = std::move(handler);
 }
 
-std::optional<Key> Console::ReadKey() { return NextKey(device_.Now()); }
+std::optional<Key> Console::ReadKey() {
+    return NextKey(device_.Now());
+}
 
-std::optional<Key> Console::WaitKeyUntil(Millis until) { return NextKey(until); }
+std::optional<Key> Console::WaitKeyUntil(Millis until) {
+    return NextKey(until);
+}
 
-Key Console::WaitKey() { return *NextKey(std::nullopt); }
+Key Console::WaitKey() {
+    return *NextKey(std::nullopt);
+}
 
 std::optional<Key> Console::NextKey(std::optional<Millis> until) {
     for (;;) {

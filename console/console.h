@@ -14,7 +14,7 @@ namespace console {
 // The console operations both full-screen programs use: the text screen, the keyboard with its
 // trapped keys, sound and the clock, all on one device.
 class Console {
-public:
+  public:
     explicit Console(ConsoleDevice& device) : device_(device) {}
 
     TextScreen& screen() { return screen_; }
@@ -55,7 +55,7 @@ public:
     // Shows the text memory on the device; waits do it themselves.
     void Present() { device_.Present(screen_); }
 
-private:
+  private:
     struct PendingTone {
         int hertz;
         Millis duration;

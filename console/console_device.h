@@ -12,7 +12,7 @@ namespace console {
 // What a console needs of the machine: a place to show the text memory, keys, a clock to read
 // and wait on, and sound. The terminal and the headless test console each provide one.
 class ConsoleDevice {
-public:
+  public:
     virtual ~ConsoleDevice() = default;
 
     virtual void Present(const TextScreen& screen) = 0;

@@ -55,7 +55,9 @@ void AppendUtf8(std::string& out, char32_t ch) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
+char32_t Cp437ToUnicode(uint8_t code) {
+    return kGlyphs[code];
+}
 
 std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) {

@@ -24,7 +24,9 @@ TEST(Cp437, TypedCharactersFindTheirCode) {
     EXPECT_EQ(UnicodeToCp437(U'\u263A'), std::nullopt);  // control glyphs are not typed
 }
 
-TEST(Cp437, Utf8OfBytes) { EXPECT_EQ(Cp437ToUtf8("\xC9\xCD A"), "\u2554\u2550 A"); }
+TEST(Cp437, Utf8OfBytes) {
+    EXPECT_EQ(Cp437ToUtf8("\xC9\xCD A"), "\u2554\u2550 A");
+}
 
 }  // namespace
 }  // namespace console

@@ -6,7 +6,9 @@
 
 namespace console {
 
-HeadlessDevice::HeadlessDevice(LocalTime start) { SetLocalTime(start); }
+HeadlessDevice::HeadlessDevice(LocalTime start) {
+    SetLocalTime(start);
+}
 
 void HeadlessDevice::SetLocalTime(LocalTime t) {
     std::tm tm{};
@@ -24,8 +26,13 @@ LocalTime HeadlessDevice::ToLocal(Millis time) {
     std::time_t seconds = static_cast<std::time_t>(time / 1000);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,    tm.tm_hour,
-                     tm.tm_min,         tm.tm_sec,     static_cast<int>(time % 1000 / 10)};
+    return LocalTime{tm.tm_year + 1900,
+                     tm.tm_mon + 1,
+                     tm.tm_mday,
+                     tm.tm_hour,
+                     tm.tm_min,
+                     tm.tm_sec,
+                     static_cast<int>(time % 1000 / 10)};
 }
 
 HeadlessDevice& HeadlessDevice::Type(std::string_view text) {
@@ -109,7 +116,9 @@ void HeadlessDevice::DiscardKeys() {
     }
 }
 
-void HeadlessDevice::SleepUntil(Millis time) { now_ = std::max(now_, time); }
+void HeadlessDevice::SleepUntil(Millis time) {
+    now_ = std::max(now_, time);
+}
 
 void HeadlessDevice::StartTone(int hertz, Millis duration) {
     tones_.push_back({hertz, now_, duration});

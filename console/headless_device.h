@@ -17,7 +17,7 @@ struct ScriptExhausted {};
 // A console for tests: keys come from a script, the clock is virtual and moves only while the
 // program waits, and bells and tones are recorded.
 class HeadlessDevice : public ConsoleDevice {
-public:
+  public:
     struct ToneRecord {
         int hertz;
         Millis start;
@@ -52,7 +52,7 @@ public:
     uint8_t ShiftState() override { return shiftState_; }
     bool Monochrome() override { return monochrome_; }
 
-private:
+  private:
     struct Wait {
         Millis duration;
     };

@@ -9,17 +9,17 @@ namespace console {
 
 // A printer that failed: 24 time-out, 25 device fault, 27 out of paper.
 class PrinterError : public std::runtime_error {
-public:
+  public:
     PrinterError(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
     int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 
 // Where the printer's bytes go.
 class PrinterSink {
-public:
+  public:
     virtual ~PrinterSink() = default;
     // Throws PrinterError when the bytes cannot be delivered.
     virtual void Send(std::string_view bytes) = 0;
@@ -27,7 +27,7 @@ public:
 
 // The first parallel printer: CR LF line ends and a line end after the last column.
 class Printer {
-public:
+  public:
     explicit Printer(std::unique_ptr<PrinterSink> sink) : sink_(std::move(sink)) {}
 
     void SetWidth(int width) { width_ = width; }
@@ -43,7 +43,7 @@ public:
     // Delivers what is buffered; reports end with it.
     void Flush();
 
-private:
+  private:
     std::unique_ptr<PrinterSink> sink_;
     std::string pending_;
     int width_ = 132;
@@ -52,11 +52,11 @@ private:
 
 // Keeps every byte, for tests.
 class CapturePrinterSink : public PrinterSink {
-public:
+  public:
     explicit CapturePrinterSink(std::string& bytes) : bytes_(bytes) {}
     void Send(std::string_view bytes) override { bytes_.append(bytes); }
 
-private:
+  private:
     std::string& bytes_;
 };
 

@@ -54,7 +54,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& where) {
 }
 
 class FilePrinterSink : public PrinterSink {
-public:
+  public:
     explicit FilePrinterSink(std::string path) : path_(std::move(path)) {}
     ~FilePrinterSink() override {
         if (fd_ >= 0) {
@@ -72,13 +72,13 @@ public:
         WriteAll(fd_, bytes, path_);
     }
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
 };
 
 class PipePrinterSink : public PrinterSink {
-public:
+  public:
     explicit PipePrinterSink(std::string command) : command_(std::move(command)) {}
     ~PipePrinterSink() override {
         if (pipe_) {
@@ -98,7 +98,7 @@ public:
         WriteAll(fileno(pipe_), bytes, command_);
     }
 
-private:
+  private:
     std::string command_;
     FILE* pipe_ = nullptr;
 };

@@ -21,8 +21,8 @@ TEST(Printer, LinesEndWithCrLfAndFoldAfterTheWidth) {
     printer.EndLine();
     printer.EjectPage();
     printer.Flush();
-    std::string expected = "abc\r\n" + std::string(132, '-') + "\r\n\r\n" + std::string(132, 'x') +
-                           "\r\nx\r\n\f\r\n";
+    std::string expected =
+        "abc\r\n" + std::string(132, '-') + "\r\n\r\n" + std::string(132, 'x') + "\r\nx\r\n\f\r\n";
     EXPECT_EQ(bytes, expected);
 }
 
@@ -36,7 +36,7 @@ TEST(Printer, NothingReachesTheSinkBeforeFlush) {
 }
 
 class Lpt1Setting : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("printer_test_" + std::to_string(getpid()) + "_" +
@@ -58,9 +58,7 @@ protected:
 
 TEST_F(Lpt1Setting, FileIsCreatedAndAppendedTo) {
     auto path = dir_ / "out.prn";
-    {
-        std::ofstream(path, std::ios::binary) << "old\r\n";
-    }
+    { std::ofstream(path, std::ios::binary) << "old\r\n"; }
     setenv("LPT1", path.c_str(), 1);
     Printer printer(OpenConfiguredPrinter());
     printer.PrintLine("new");

@@ -8,13 +8,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <ctime>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -229,14 +229,21 @@ void TerminalDevice::DiscardKeys() {
     keys_.clear();
 }
 
-Millis TerminalDevice::Now() { return WallClockMillis(); }
+Millis TerminalDevice::Now() {
+    return WallClockMillis();
+}
 
 LocalTime TerminalDevice::ToLocal(Millis time) {
     std::time_t seconds = static_cast<std::time_t>(time / 1000);
     std::tm tm{};
     localtime_r(&seconds, &tm);
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,    tm.tm_hour,
-                     tm.tm_min,         tm.tm_sec,     static_cast<int>(time % 1000 / 10)};
+    return LocalTime{tm.tm_year + 1900,
+                     tm.tm_mon + 1,
+                     tm.tm_mday,
+                     tm.tm_hour,
+                     tm.tm_min,
+                     tm.tm_sec,
+                     static_cast<int>(time % 1000 / 10)};
 }
 
 void TerminalDevice::SleepUntil(Millis time) {
@@ -249,7 +256,9 @@ void TerminalDevice::SleepUntil(Millis time) {
     }
 }
 
-void TerminalDevice::Bell() { beep(); }
+void TerminalDevice::Bell() {
+    beep();
+}
 
 void TerminalDevice::StartTone(int hertz, Millis duration) {
     // Only a Linux virtual console has a speaker to drive; elsewhere tones are silent.

@@ -17,7 +17,7 @@ struct Interrupted {
 // The real terminal through ncursesw. The terminal is restored when the device goes away,
 // with the last screen left visible on it.
 class TerminalDevice : public ConsoleDevice {
-public:
+  public:
     TerminalDevice();
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
@@ -34,7 +34,7 @@ public:
     uint8_t ShiftState() override;
     bool Monochrome() override { return !colour_; }
 
-private:
+  private:
     void DrainInput();
     // Blocks until the terminal or the signal pipe has something, or the deadline passes.
     void Block(std::optional<Millis> until);

@@ -5,7 +5,9 @@
 
 namespace console {
 
-TextScreen::TextScreen() { Clear(); }
+TextScreen::TextScreen() {
+    Clear();
+}
 
 std::string TextScreen::RowText(int row) const {
     std::string text(kColumns, ' ');
@@ -35,7 +37,9 @@ void TextScreen::Locate(int row, int column) {
     lastWasCarriageReturn_ = false;
 }
 
-int TextScreen::BottomRow() const { return fixedBottomRow_ ? kRows - 1 : kRows; }
+int TextScreen::BottomRow() const {
+    return fixedBottomRow_ ? kRows - 1 : kRows;
+}
 
 void TextScreen::ScrollUp() {
     int bottom = BottomRow();

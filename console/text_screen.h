@@ -10,7 +10,7 @@ namespace console {
 // The 80x25 text memory: a character byte and an attribute byte per cell, in the order of the
 // direct-access offsets (row-major, character first). It is the truth; a terminal only renders it.
 class TextScreen {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kColumns = 80;
     static constexpr int kBytes = kRows * kColumns * 2;
@@ -23,9 +23,7 @@ public:
     static int CellOffset(int row, int column) { return (row - 1) * 160 + (column - 1) * 2; }
 
     uint8_t CharAt(int row, int column) const { return memory_[CellOffset(row, column)]; }
-    uint8_t AttributeAt(int row, int column) const {
-        return memory_[CellOffset(row, column) + 1];
-    }
+    uint8_t AttributeAt(int row, int column) const { return memory_[CellOffset(row, column) + 1]; }
     // The 80 character bytes of a row.
     std::string RowText(int row) const;
 
@@ -50,7 +48,7 @@ public:
     void Put(uint8_t byte);
     void NewLine();
 
-private:
+  private:
     void PutGlyph(uint8_t byte);
     void ScrollUp();
     int BottomRow() const;

@@ -36,9 +36,8 @@ TEST(TextScreen, ControlCodesMoveTheCursor) {
         int column;
     };
     const Case cases[] = {
-        {"ab\r", 2, 1},      {"ab\r\n", 2, 1},    {"ab\n", 2, 1},     {"ab\n\n", 3, 1},
-        {"a\t", 1, 9},       {"12345678\t", 1, 17}, {"ab\x1d", 1, 2}, {"ab\x1c", 1, 4},
-        {"\x1d", 1, 1},
+        {"ab\r", 2, 1},        {"ab\r\n", 2, 1}, {"ab\n", 2, 1},   {"ab\n\n", 3, 1}, {"a\t", 1, 9},
+        {"12345678\t", 1, 17}, {"ab\x1d", 1, 2}, {"ab\x1c", 1, 4}, {"\x1d", 1, 1},
     };
     for (const Case& c : cases) {
         TextScreen screen;
