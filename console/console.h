@@ -16,6 +16,10 @@ namespace console {
 class Console {
   public:
     explicit Console(ConsoleDevice& device) : device_(device) {}
+    // The last screen reaches the device, so that it stays visible after the program ends.
+    ~Console() { device_.Present(screen_); }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     TextScreen& screen() { return screen_; }
     const TextScreen& screen() const { return screen_; }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/data/chart.h"
+#include "ledger/data/transactions_file.h"
+
+namespace ledger {
+
+// The file family of a company, named after the CompanyName.
+struct CompanyFiles {
+    std::string ControlFile;
+    std::string ChartFile;
+    std::string TransactionsFile;
+    std::string ChartBackupFile;
+    std::string TransactionsArchiveFile;
+
+    static CompanyFiles For(std::string_view companyName);
+};
+
+// One key of the TransactionIndex: account (4, right-aligned), MMDDYY (6), record number (4,
+// its last four digits); the record number is kept whole beside it.
+struct IndexEntry {
+    std::string key;
+    int record = 0;
+
+    // The key's account part read as a number.
+    int AccountPart() const;
+};
+
+using TransactionIndex = std::vector<IndexEntry>;
+
+// The open company: its files, the chart in memory and the flags kept with the data.
+struct CompanyBooks {
+    std::string CompanyName;
+    std::string CompanyTitle;
+    CompanyFiles files;
+    ChartOfAccounts chart;
+    bool ChartChanged = false;
+    bool IndexBuilt = false;
+    bool NoTransactions = false;
+    int TransactionCount = 0;
+    TransactionIndex index;
+    // The one company file that may be open.
+    TransactionsFile transactions;
+
+    void CloseAllFiles() { transactions.Close(); }
+};
+
+// The control file could not be opened (missing, or not a valid name).
+struct ControlFileMissing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The chart file could not be opened.
+struct ChartFileMissing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads CompanyTitle and the chart; returns the sum of all balances (the opening total).
+double LoadCompany(CompanyBooks& books, std::string_view companyName);
+
+// Writes the chart: the new chart is complete and synced beside the old one before the old one
+// becomes the backup, so a failure leaves the ChartFile as it was.
+void SaveChart(CompanyBooks& books);
+
+}  // namespace ledger

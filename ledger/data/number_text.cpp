@@ -1,0 +1,38 @@
+#include "ledger/data/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace ledger {
+
+std::string NumberForm(double value) {
+    // The program itself only ever holds whole cents; anything else keeps its fraction.
+    char digits[64];
+    double magnitude = std::fabs(value);
+    if (magnitude == std::floor(magnitude) && magnitude < 1e16) {
+        std::snprintf(digits, sizeof digits, "%.0f", magnitude);
+    } else {
+        std::snprintf(digits, sizeof digits, "%.16g", magnitude);
+    }
+    return std::string(value < 0 ? "-" : " ") + digits + " ";
+}
+
+double NumberAtStart(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    double value = 0;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') {
+        value = value * 10 + (field[i] - '0');
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace ledger

@@ -1,0 +1,144 @@
+#include "ledger/data/transactions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "ledger/data/file_services.h"
+#include "ledger/data/ledger_error.h"
+#include "ledger/data/text_rules.h"
+
+namespace ledger {
+namespace {
+
+std::string ResolvedPath(const std::string& formed, int step) {
+    std::string path;
+    if (!ResolveFileName(formed, path)) {
+        throw LedgerError(error::kDeviceUnavailable, step, formed + ": the drive is not mapped");
+    }
+    return path;
+}
+
+std::string RightAlignedLastFour(const std::string& text) {
+    std::string padded = std::string(4, ' ') + text;
+    return padded.substr(padded.size() - 4);
+}
+
+IndexEntry MakeIndexEntry(const TransactionRecord& record, int k) {
+    return IndexEntry{RightAlignedLastFour(TrimAtDoubleBlank(record.AccountField)) +
+                          record.DateField.substr(0, 6) + RightAlignedLastFour(std::to_string(k)),
+                      k};
+}
+
+// Account part as text, then the calendar date (so a period across a year end stays in order),
+// then the record number.
+bool IndexOrder(const IndexEntry& a, const IndexEntry& b) {
+    int byAccount = a.key.compare(0, 4, b.key, 0, 4);
+    if (byAccount != 0) {
+        return byAccount < 0;
+    }
+    int dateA = CalendarOrder(std::string_view(a.key).substr(4, 6));
+    int dateB = CalendarOrder(std::string_view(b.key).substr(4, 6));
+    if (dateA != dateB) {
+        return dateA < dateB;
+    }
+    return a.record < b.record;
+}
+
+}  // namespace
+
+void OpenTransactions(CompanyBooks& books) {
+    books.CloseAllFiles();
+    books.transactions.Open(ResolvedPath(books.files.TransactionsFile, step::kOpenTransactions));
+}
+
+TransactionRecord ReadTransaction(CompanyBooks& books, int k) {
+    return books.transactions.Read(k);
+}
+
+void WriteTransaction(CompanyBooks& books, int k, const TransactionRecord& record) {
+    books.transactions.Write(k, record);
+    books.IndexBuilt = false;
+}
+
+double ScanTransactions(CompanyBooks& books) {
+    OpenTransactions(books);
+    books.TransactionCount = 0;
+    if (books.transactions.Length() == 0) {
+        books.NoTransactions = true;
+        return 0;
+    }
+    books.NoTransactions = false;
+    double total = 0;
+    int count = books.transactions.RecordCount();
+    for (int k = 1; k <= count; ++k) {
+        TransactionRecord record = books.transactions.Read(k);
+        if (record.AccountNumber() == 0) {
+            break;
+        }
+        total += record.Amount();
+        books.TransactionCount = k;
+    }
+    return total;
+}
+
+void DiscardEmptyTransactions(CompanyBooks& books) {
+    std::string path = books.transactions.path();
+    books.CloseAllFiles();
+    if (path.empty()) {
+        path = ResolvedPath(books.files.TransactionsFile, step::kDeleteTransactions);
+    }
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+        int saved = errno;
+        throw LedgerError(
+            ErrorNumberFromErrno(saved), step::kDeleteTransactions,
+            books.files.TransactionsFile + ": cannot delete: " + std::strerror(saved));
+    }
+}
+
+void ArchiveTransactions(CompanyBooks& books) {
+    books.CloseAllFiles();
+    std::string from = ResolvedPath(books.files.TransactionsFile, step::kArchiveTransactions);
+    std::string to = ResolvedPath(books.files.TransactionsArchiveFile, step::kArchiveTransactions);
+    auto fail = [&](const std::string& what) {
+        int saved = errno;
+        throw LedgerError(ErrorNumberFromErrno(saved), step::kArchiveTransactions,
+                          what + ": " + std::strerror(saved));
+    };
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+        SyncDirectoryOf(to);
+        return;
+    }
+    if (std::remove(to.c_str()) != 0 && errno != ENOENT) {
+        fail(books.files.TransactionsArchiveFile + ": cannot delete the old archive");
+    }
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        fail(books.files.TransactionsFile + ": cannot rename it to " +
+             books.files.TransactionsArchiveFile);
+    }
+    SyncDirectoryOf(to);
+}
+
+IndexOutcome BuildTransactionIndex(CompanyBooks& books) {
+    OpenTransactions(books);
+    if (books.IndexBuilt) {
+        return IndexOutcome::kReady;
+    }
+    if (books.transactions.Length() == 0) {
+        DiscardEmptyTransactions(books);
+        return IndexOutcome::kFileEmpty;
+    }
+    int count = books.transactions.RecordCount();
+    TransactionIndex index;
+    index.reserve(static_cast<size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        index.push_back(MakeIndexEntry(books.transactions.Read(k), k));
+    }
+    std::sort(index.begin(), index.end(), IndexOrder);
+    books.index = std::move(index);
+    books.IndexBuilt = true;
+    return IndexOutcome::kReady;
+}
+
+}  // namespace ledger

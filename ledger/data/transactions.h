@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ledger/data/company.h"
+
+namespace ledger {
+
+// Opens (creating when absent) the company's TransactionsFile; it stays open for the caller.
+void OpenTransactions(CompanyBooks& books);
+TransactionRecord ReadTransaction(CompanyBooks& books, int k);
+// Writing record TransactionCount + 1 appends; an existing record is replaced in place.
+void WriteTransaction(CompanyBooks& books, int k, const TransactionRecord& record);
+
+// Opens the file and finds TransactionCount; returns the sum of the amounts before the first
+// record with a blank account. An empty file sets NoTransactions.
+double ScanTransactions(CompanyBooks& books);
+
+// For a file found empty: close it and delete it, so that no empty file is left behind.
+void DiscardEmptyTransactions(CompanyBooks& books);
+
+// Moves the period's file to the archive name, replacing the archive of the period before.
+void ArchiveTransactions(CompanyBooks& books);
+
+enum class IndexOutcome { kReady, kFileEmpty };
+
+// Opens the file and, unless IndexBuilt, builds the sorted TransactionIndex: by account, then
+// calendar date, then record number. An empty file is discarded. The file stays open.
+IndexOutcome BuildTransactionIndex(CompanyBooks& books);
+
+}  // namespace ledger

@@ -1,0 +1,196 @@
+#include "ledger/frame/field_editor.h"
+
+#include <algorithm>
+
+#include "ledger/frame/messages.h"
+
+namespace ledger {
+namespace {
+
+// Waits for a key no longer than the next minute, so that the clock is redrawn on time.
+console::Key NextKeyOrMinute(Ledger& ledger, bool& timedOut) {
+    console::LocalTime now = ledger.con.LocalNow();
+    console::Millis toNextMinute = (60 - now.second) * 1000 - now.hundredths * 10;
+    auto key =
+        ledger.con.WaitKeyUntil(ledger.con.Now() + std::max<console::Millis>(1, toNextMinute));
+    timedOut = !key;
+    return key.value_or(console::Key{});
+}
+
+class Editor {
+  public:
+    Editor(Ledger& ledger, std::string buffer, EditorOptions options)
+        : ledger_(ledger),
+          buffer_(std::move(buffer)),
+          options_(options),
+          column_(ledger.con.Column()),
+          length_(static_cast<int>(buffer_.size())) {}
+
+    std::string Run() {
+        ledger_.con.SetColour(15, 0);
+        ledger_.escFlag = false;
+        ledger_.con.Locate(ledger_.con.Row(), column_ - 1);
+        ledger_.con.Write(" ");
+        ledger_.con.Write(buffer_);
+        ledger_.con.Locate(ledger_.con.Row(), column_);
+        while (!Step()) {
+        }
+        return Finish();
+    }
+
+  private:
+    // The character shown for position p: blank past the end and in place of an underscore.
+    char Shown(int p, bool asHeld) const {
+        if (p > length_) {
+            return ' ';
+        }
+        char c = buffer_[static_cast<size_t>(p - 1)];
+        return !asHeld && c == '_' ? ' ' : c;
+    }
+
+    void PrintCell(int p, bool asHeld, int foreground, int background) {
+        ledger_.con.Locate(row_, column_ + p - 1);
+        ledger_.con.SetColour(foreground, background);
+        ledger_.con.Write(std::string(1, Shown(p, asHeld)));
+    }
+
+    bool Step() {
+        PrintCell(position_, false, 0, 7);
+        ledger_.con.Locate(row_, column_ + position_ - 1);
+        ledger_.con.SetColour(15, 0);
+        ClockText(ledger_);
+        if (ledger_.menuChoice == 1 || ledger_.menuChoice == 2) {
+            StatusIndicators(ledger_);
+        }
+        bool timedOut = false;
+        console::Key key = NextKeyOrMinute(ledger_, timedOut);
+        return !timedOut && Handle(key);
+    }
+
+    // True when the key finishes the edit.
+    bool Handle(console::Key key) {
+        bool backward = key.code == console::kBackspace ||
+                        (key.IsExtended() && key.scan == console::scan::kShiftTab);
+        if (backward) {
+            if (position_ > 1) {
+                PrintCell(position_, true, 15, 0);
+                --position_;
+            }
+            return false;
+        }
+        if (key.IsExtended()) {
+            return false;
+        }
+        switch (key.code) {
+            case console::kTab:
+                if (position_ <= length_) {
+                    PrintCell(position_, true, 15, 0);
+                    ++position_;
+                }
+                return false;
+            case console::kEnter:
+                return true;
+            case console::kEsc:
+                ledger_.escFlag = true;
+                return true;
+            case '+':
+            case '-':
+                negative_ = options_.isSigned && key.code == '-';
+                return true;
+            default:
+                Accept(key.code);
+                return false;
+        }
+    }
+
+    void Accept(uint8_t code) {
+        if (code < 32 || code > 127) {
+            return;
+        }
+        char c = static_cast<char>(code);
+        if (options_.digitsOnly) {
+            if (c < '0' || c > '9') {
+                return;
+            }
+        } else {
+            if (options_.upperCase && c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+            if (!options_.anyCharacter) {
+                return;
+            }
+        }
+        // At the end position the last character is replaced again.
+        int p = std::min(position_, length_);
+        buffer_[static_cast<size_t>(p - 1)] = c;
+        PrintCell(p, true, 15, 0);
+        position_ = std::min(p + 1, length_ + 1);
+        changed_ = true;
+    }
+
+    std::string Finish() {
+        if (changed_) {
+            buffer_.resize(static_cast<size_t>(position_ - 1));
+        }
+        buffer_ = buffer_.substr(0, buffer_.find('_'));
+        int start = column_;
+        if (options_.isSigned && negative_) {
+            buffer_.insert(0, "-");
+            start = column_ - 1;
+        } else if (options_.isSigned) {
+            ledger_.con.Locate(row_, column_ - 1);
+            ledger_.con.SetColour(15, 0);
+            ledger_.con.Write(" ");
+        }
+        int length = static_cast<int>(buffer_.size());
+        int blanks = 1 + (length < length_ ? length_ - length + 1 : 0);
+        ledger_.con.Locate(row_, start);
+        ledger_.con.SetColour(15, 0);
+        ledger_.con.Write(buffer_ + std::string(static_cast<size_t>(blanks), ' '));
+        ledger_.con.SetColour(7, 0);
+        return buffer_;
+    }
+
+    Ledger& ledger_;
+    std::string buffer_;
+    EditorOptions options_;
+    int row_ = ledger_.con.Row();
+    int column_;
+    int length_;
+    int position_ = 1;
+    bool changed_ = false;
+    bool negative_ = false;
+};
+
+}  // namespace
+
+std::string FieldEditor(Ledger& ledger, std::string buffer, EditorOptions options) {
+    return Editor(ledger, std::move(buffer), options).Run();
+}
+
+char ChoiceKey(Ledger& ledger, std::string_view allowed, char defaultKey, bool upperCase) {
+    int row = ledger.con.Row();
+    int column = ledger.con.Column();
+    PrintAt(ledger, row, column, std::string(1, defaultKey), 0, 7);
+    ledger.con.Locate(row, column);
+    for (;;) {
+        ClockText(ledger);
+        bool timedOut = false;
+        console::Key key = NextKeyOrMinute(ledger, timedOut);
+        if (timedOut || key.IsExtended()) {
+            continue;
+        }
+        char answer = static_cast<char>(key.code);
+        if (key.code == console::kEnter && defaultKey != ' ') {
+            answer = defaultKey;
+        } else if (allowed.find(answer) == std::string_view::npos) {
+            continue;
+        } else if (upperCase && answer >= 'a' && answer <= 'z') {
+            answer = static_cast<char>(answer - 'a' + 'A');
+        }
+        PrintAt(ledger, row, column, std::string(1, answer), 7, 0);
+        return answer;
+    }
+}
+
+}  // namespace ledger

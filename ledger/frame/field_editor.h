@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "ledger/frame/ledger_state.h"
+
+namespace ledger {
+
+struct EditorOptions {
+    bool digitsOnly = false;
+    bool anyCharacter = false;
+    bool upperCase = false;
+    // An amount: "-" ends the field with a negative sign, "+" with a positive one.
+    bool isSigned = false;
+};
+
+inline constexpr EditorOptions kDigitsOnly{true, false, false, false};
+inline constexpr EditorOptions kAnyText{false, true, false, false};
+inline constexpr EditorOptions kSignedDigits{true, false, false, true};
+
+// Edits the buffer (a template of underscores, or a value padded with them) at the cursor, the
+// field's first column. Returns the edited text cut at its first underscore, with "-" in front
+// of a negative signed field. Esc sets ledger.escFlag.
+std::string FieldEditor(Ledger& ledger, std::string buffer, EditorOptions options);
+
+// Waits at the cursor for one of the allowed keys; Enter takes a default that is not a blank.
+// The answer is echoed and returned.
+char ChoiceKey(Ledger& ledger, std::string_view allowed, char defaultKey, bool upperCase);
+
+}  // namespace ledger

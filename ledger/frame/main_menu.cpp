@@ -1,0 +1,45 @@
+#include "ledger/frame/main_menu.h"
+
+#include "ledger/frame/field_editor.h"
+#include "ledger/frame/messages.h"
+#include "ledger/frame/screen_header.h"
+
+namespace ledger {
+
+void MainMenu(Ledger& ledger, const MenuActions& actions) {
+    for (;;) {
+        ledger.headerOnly = false;
+        ScreenHeader(ledger);
+        ledger.con.ShowCursor(false);
+        PrintAt(ledger, 23, 48, "P/E: " + ledger.PeriodEndDate, 15, 0);
+        PrintAt(ledger, 23, 10, "SELECT  ...  ", 15, 0);
+        ledger.con.Locate(23, 23);
+        int choice = ChoiceKey(ledger, "0123456789", ' ', false) - '0';
+        if (choice == 0) {
+            ProgramExit(ledger);
+            return;
+        }
+        FunctionScreen(ledger, choice);
+        ledger.menuChoice = choice;
+        if (actions[static_cast<size_t>(choice)]) {
+            actions[static_cast<size_t>(choice)](ledger);
+        }
+        ledger.menuChoice = 0;
+    }
+}
+
+void ProgramExit(Ledger& ledger) {
+    ledger.books.CloseAllFiles();
+    ledger.con.Clear();
+    if (!ledger.books.ChartChanged) {
+        return;
+    }
+    ledger.headerOnly = true;
+    ScreenHeader(ledger);
+    PrintAt(ledger, 12, 31, "Updating files ...");
+    ledger.con.Present();
+    SaveChart(ledger.books);
+    ledger.con.Clear();
+}
+
+}  // namespace ledger

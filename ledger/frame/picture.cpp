@@ -1,0 +1,206 @@
+#include "ledger/frame/picture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ledger/data/ledger_error.h"
+
+namespace ledger {
+namespace {
+
+constexpr int kMaxNumericPositions = 24;
+
+struct NumericField {
+    int integerPositions = 0;  // "#" and "," before the point
+    bool thousands = false;
+    bool point = false;
+    int decimals = 0;
+    bool trailingMinus = false;
+};
+
+[[noreturn]] void IllegalPicture(const std::string& what) {
+    throw LedgerError(error::kIllegalArgument, step::kPicture, "picture: " + what);
+}
+
+// The magnitude's decimal digits rounded half away from zero at `decimals` places, working on
+// its first `significant` digits. Returns the integer digits (possibly empty) and the fraction.
+void RoundedDigits(double magnitude, int significant, int decimals, std::string& integer,
+                   std::string& fraction) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
+    std::string digits;
+    for (char* p = buffer; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits += *p;
+        }
+    }
+    int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    int pointAt = exponent + 1;  // digits before the point
+    if (magnitude == 0) {
+        digits = "0";
+        pointAt = 1;
+    }
+    int keep = pointAt + decimals;
+    if (keep < 0) {
+        digits = "0";
+        pointAt = 1;
+    } else if (keep < static_cast<int>(digits.size())) {
+        bool up = digits[static_cast<size_t>(keep)] >= '5';
+        digits.resize(static_cast<size_t>(keep));
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[static_cast<size_t>(i)] == '9') {
+                digits[static_cast<size_t>(i--)] = '0';
+            }
+            if (i < 0) {
+                digits.insert(digits.begin(), '1');
+                ++pointAt;
+            } else {
+                ++digits[static_cast<size_t>(i)];
+            }
+        }
+    }
+    // Place the point: pad with zeros on either side as needed.
+    if (pointAt <= 0) {
+        digits.insert(0, static_cast<size_t>(-pointAt), '0');
+        pointAt = 0;
+    }
+    size_t needed = static_cast<size_t>(pointAt + decimals);
+    if (digits.size() < needed) {
+        digits.append(needed - digits.size(), '0');
+    }
+    integer = digits.substr(0, static_cast<size_t>(pointAt));
+    fraction = digits.substr(static_cast<size_t>(pointAt), static_cast<size_t>(decimals));
+    size_t firstNonZero = integer.find_first_not_of('0');
+    integer = firstNonZero == std::string::npos ? "" : integer.substr(firstNonZero);
+}
+
+std::string GroupThousands(const std::string& digits) {
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string FormatNumber(const NumericField& field, double value, int significant) {
+    std::string integer;
+    std::string fraction;
+    RoundedDigits(std::fabs(value), significant, field.decimals, integer, fraction);
+    bool negative =
+        value < 0 && (!integer.empty() || fraction.find_first_not_of('0') != std::string::npos);
+    if (integer.empty() && field.integerPositions > 0) {
+        integer = "0";
+    }
+    std::string left = field.thousands ? GroupThousands(integer) : integer;
+    if (negative && !field.trailingMinus) {
+        left.insert(0, "-");
+    }
+    std::string right = field.point ? "." + fraction : "";
+    std::string sign = field.trailingMinus ? (negative ? "-" : " ") : "";
+    if (static_cast<int>(left.size()) > field.integerPositions) {
+        return "%" + left + right + sign;
+    }
+    return std::string(static_cast<size_t>(field.integerPositions) - left.size(), ' ') + left +
+           right + sign;
+}
+
+NumericField ParseNumericField(std::string_view picture, size_t& i) {
+    NumericField field;
+    while (i < picture.size() &&
+           (picture[i] == '#' ||
+            (picture[i] == ',' && i + 1 < picture.size() && picture[i + 1] == '#'))) {
+        field.thousands |= picture[i] == ',';
+        ++field.integerPositions;
+        ++i;
+    }
+    if (i + 1 < picture.size() && picture[i] == '.' && picture[i + 1] == '#') {
+        field.point = true;
+        ++i;
+        while (i < picture.size() && picture[i] == '#') {
+            ++field.decimals;
+            ++i;
+        }
+    }
+    if (i < picture.size() && picture[i] == '-') {
+        field.trailingMinus = true;
+        ++i;
+    }
+    int positions = field.integerPositions + (field.point ? 1 + field.decimals : 0);
+    if (positions > kMaxNumericPositions) {
+        IllegalPicture("numeric field of " + std::to_string(positions) + " positions");
+    }
+    return field;
+}
+
+// The width of a text field starting at i ("\", blanks, "\"), or 0 when none starts there.
+size_t TextFieldWidth(std::string_view picture, size_t i) {
+    size_t j = i + 1;
+    while (j < picture.size() && picture[j] == ' ') {
+        ++j;
+    }
+    return j < picture.size() && picture[j] == '\\' ? j - i + 1 : 0;
+}
+
+std::string FormatText(const PictureValue& value, size_t width) {
+    const std::string* text = std::get_if<std::string>(&value);
+    if (!text) {
+        IllegalPicture("a number for a text field");
+    }
+    std::string out = text->substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string FormatNumeric(const NumericField& field, const PictureValue& value) {
+    if (const double* d = std::get_if<double>(&value)) {
+        return FormatNumber(field, *d, 16);
+    }
+    if (const Single* s = std::get_if<Single>(&value)) {
+        return FormatNumber(field, static_cast<double>(s->value), 7);
+    }
+    IllegalPicture("text for a numeric field");
+}
+
+}  // namespace
+
+std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
+    std::string out;
+    size_t next = 0;
+    for (;;) {
+        size_t usedBefore = next;
+        for (size_t i = 0; i < picture.size();) {
+            char c = picture[i];
+            bool numeric =
+                c == '#' || (c == '.' && i + 1 < picture.size() && picture[i + 1] == '#');
+            size_t textWidth = c == '\\' ? TextFieldWidth(picture, i) : 0;
+            if (!numeric && textWidth == 0) {
+                out += c;
+                ++i;
+                continue;
+            }
+            // A field with no value left ends the output.
+            if (next >= values.size()) {
+                return out;
+            }
+            if (numeric) {
+                NumericField field = ParseNumericField(picture, i);
+                out += FormatNumeric(field, values[next++]);
+            } else {
+                out += FormatText(values[next++], textWidth);
+                i += textWidth;
+            }
+        }
+        // More values than fields: the picture is used again from its start.
+        if (next >= values.size() || next == usedBefore) {
+            return out;
+        }
+    }
+}
+
+}  // namespace ledger

@@ -1,0 +1,90 @@
+#include "ledger/frame/startup.h"
+
+#include <cmath>
+
+#include "ledger/data/number_text.h"
+#include "ledger/frame/field_editor.h"
+#include "ledger/frame/messages.h"
+#include "ledger/frame/screen_header.h"
+#include "ledger/frame/text_helpers.h"
+
+namespace ledger {
+
+CompanyChoice SelectCompany(Ledger& ledger, bool& armed, double& openingTotal) {
+    ledger.headerOnly = true;
+    ScreenHeader(ledger);
+    for (;;) {
+        MessageLine(ledger, kBlankLine);
+        MessageLine(ledger, "Enter A Valid Filename or [Esc] to Exit.");
+        std::string name;
+        do {
+            PrintAt(ledger, 11, 32, "Company:  ");
+            name = FieldEditor(ledger, "________", EditorOptions{false, true, true, false});
+            if (ledger.escFlag) {
+                return CompanyChoice::kEscaped;
+            }
+        } while (TrimAtDoubleBlank(name).empty());
+        armed = true;
+        try {
+            openingTotal = LoadCompany(ledger.books, name);
+            return CompanyChoice::kLoaded;
+        } catch (const ControlFileMissing&) {
+            ErrorMessage(ledger, "Control File Missing - Try Again!");
+        } catch (const ChartFileMissing&) {
+            ErrorMessage(ledger, "Chart of Accounts Missing - Program Terminated.");
+            ledger.con.Clear();
+            return CompanyChoice::kChartMissing;
+        }
+    }
+}
+
+std::string OutOfBalanceText(double totalCents) {
+    double magnitude = std::fabs(totalCents);
+    std::string form = NumberForm(magnitude);
+    form.pop_back();  // the trailing blank
+    std::string whole = form.substr(0, form.size() >= 2 ? form.size() - 2 : 0);
+    long long cents = static_cast<long long>(std::fmod(magnitude, 100));
+    std::string lastTwo = (cents < 10 ? "0" : "") + std::to_string(cents);
+    return "$" + whole + "." + lastTwo + (totalCents > 0 ? " " : "-");
+}
+
+namespace {
+
+// The ten-character MM-DD-YYYY text of six MMDDYY digits, with the century of the year.
+std::string TenCharacterDate(const std::string& digits) {
+    int year = FullYear(std::stoi(digits.substr(4, 2)));
+    return digits.substr(0, 2) + "-" + digits.substr(2, 2) + "-" + std::to_string(year);
+}
+
+}  // namespace
+
+bool EnterPeriodEnd(Ledger& ledger) {
+    for (;;) {
+        MessageLine(ledger, kBlankLine);
+        MessageLine(ledger, "Enter a Date in the Format 'MMDDYY' or press [Esc] to Exit.");
+        PrintAt(ledger, 13, 26, "Period Ending:  ");
+        std::string typed = FieldEditor(ledger, "______", kDigitsOnly);
+        if (ledger.escFlag) {
+            return false;
+        }
+        if (TrimAtDoubleBlank(typed).empty()) {
+            continue;
+        }
+        if (!IsValidDate(typed)) {
+            MessageLine(ledger, kBlankLine);
+            ErrorMessage(ledger, "Invalid Date!  Try Again.");
+            continue;
+        }
+        std::string dateText = DateText(TenCharacterDate(typed));
+        if (dateText.empty()) {
+            continue;
+        }
+        ledger.PeriodEndDate = dateText;
+        ledger.BalanceSheetDateLine = "As At " + dateText;
+        ledger.IncomeStatementDateLine = "For The Period Ended " + dateText;
+        ledger.PeriodLine = "Period Ended " + dateText;
+        return true;
+    }
+}
+
+}  // namespace ledger

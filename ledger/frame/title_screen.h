@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ledger/frame/ledger_state.h"
+
+namespace ledger {
+
+// The title and notice screen; returns when any key is pressed.
+void TitleScreen(Ledger& ledger);
+
+}  // namespace ledger

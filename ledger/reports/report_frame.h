@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ledger/frame/ledger_state.h"
+
+namespace ledger {
+
+enum class ReportKind { kTransactionListing, kBalanceSheet, kIncomeStatement, kGeneralLedger };
+
+// One printed report in progress: its kind, the lines on the current page and the merge
+// cursor into the TransactionIndex.
+struct ReportRun {
+    Ledger& ledger;
+    ReportKind kind;
+    int LineCount = 0;
+    int IndexCursor = 1;
+};
+
+// The four heading lines of the kind; LineCount becomes 3.
+void PrintReportHeading(ReportRun& run);
+// After every body line: a full page (56 body lines) gets a form feed and a fresh heading.
+void CountReportLine(ReportRun& run);
+// "Press  Esc  to stop printing." at row 12, column 27.
+void ShowStopHint(Ledger& ledger);
+// Takes at most one waiting key; true when it is Esc.
+bool StopRequested(Ledger& ledger);
+// The account's name from column PositionCode, then CountReportLine.
+void PrintAccountNameLine(ReportRun& run, int slot);
+
+// Main-menu choices 6, 7 and 8: one pass over the chart with the index cursor.
+void RunFinancialReport(Ledger& ledger, ReportKind kind);
+
+}  // namespace ledger

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/headless_device.h"
+#include "console/printer.h"
+#include "ledger/frame/ledger_run.h"
+#include "ledger/frame/ledger_state.h"
+
+namespace ledger::testing {
+
+// A ledger on the headless console in a scratch directory that is the current directory while
+// the harness lives. Script keys on `device`, run the program or a single function, then read
+// the screen, the printer bytes and the files back.
+class LedgerHarness {
+  public:
+    LedgerHarness();
+    ~LedgerHarness();
+    LedgerHarness(const LedgerHarness&) = delete;
+    LedgerHarness& operator=(const LedgerHarness&) = delete;
+
+    console::HeadlessDevice device;
+    console::Console con{device};
+    std::string printed;
+    console::Printer printer{std::make_unique<console::CapturePrinterSink>(printed)};
+    Ledger ledger{con, printer};
+
+    const std::filesystem::path& directory() const { return directory_; }
+    void WriteFile(const std::string& name, std::string_view bytes) const;
+    std::string ReadFile(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+
+    // Runs the whole program with its real menu functions until it ends or the script runs
+    // out (then scriptRanOut is set and what the program wrote so far stays).
+    LedgerOutcome RunProgram();
+    bool scriptRanOut = false;
+
+    // Opens a company without the start-up screens: the books are loaded and the period texts
+    // set, ready for a single function. The company's files must exist.
+    void OpenCompany(const std::string& name,
+                     const std::string& periodEndDate = "Thu, Dec 31, 2026");
+
+    // Runs a single function until it returns or the script runs out.
+    template <typename Function>
+    void Run(Function function) {
+        try {
+            function(ledger);
+        } catch (const console::ScriptExhausted&) {
+            scriptRanOut = true;
+        }
+    }
+
+    // A screen row as text (code page 437 bytes), whole or from a column for a length.
+    std::string Row(int row) const { return con.screen().RowText(row); }
+    std::string Text(int row, int column, int length) const {
+        return Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
+    }
+    uint8_t Attribute(int row, int column) const { return con.screen().AttributeAt(row, column); }
+    // The 25 rows joined by line ends, trailing blanks removed.
+    std::string Screen() const;
+
+  private:
+    std::filesystem::path directory_;
+    std::filesystem::path previous_;
+};
+
+// The demo company's files under examples/, by name (DEMO.GL1, DEMO.GL2).
+std::string ExampleFile(const std::string& name);
+
+}  // namespace ledger::testing
