@@ -1,7 +1,9 @@
 #include "ledger/testing/ledger_harness.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -73,6 +75,22 @@ std::string LedgerHarness::Screen() const {
 
 std::string ExampleFile(const std::string& name) {
     return Slurp(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name);
+}
+
+}  // namespace ledger::testing
+
+namespace ledger::testing {
+
+void ExpectGolden(const std::string& name, const std::string& actual) {
+    std::filesystem::path path = std::filesystem::path(LEDGER_GOLDEN_DIR) / name;
+    const char* update = std::getenv("UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing; run with UPDATE_GOLDEN=1";
+    EXPECT_EQ(actual, Slurp(path)) << "differs from " << path;
 }
 
 }  // namespace ledger::testing

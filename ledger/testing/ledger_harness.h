@@ -71,3 +71,11 @@ class LedgerHarness {
 std::string ExampleFile(const std::string& name);
 
 }  // namespace ledger::testing
+
+namespace ledger::testing {
+
+// Compares bytes with the file tests/golden/<name>; with UPDATE_GOLDEN=1 in the environment
+// the file is written instead, for a change that is meant.
+void ExpectGolden(const std::string& name, const std::string& actual);
+
+}  // namespace ledger::testing

@@ -1,0 +1,7 @@
+#include "ledger/journal/journal_actions.h"
+
+namespace ledger {
+
+void AddJournalActions(MenuActions&) {}
+
+}  // namespace ledger
