@@ -1,0 +1,142 @@
+#include "ledger/data/chart_file.h"
+
+#include <gtest/gtest.h>
+
+#include "ledger/data/ledger_error.h"
+#include "ledger/data/number_text.h"
+
+namespace ledger {
+namespace {
+
+TEST(NumberForm, BlankOrMinusThenDigitsThenBlank) {
+    EXPECT_EQ(NumberForm(1000), " 1000 ");
+    EXPECT_EQ(NumberForm(0), " 0 ");
+    EXPECT_EQ(NumberForm(-123456), "-123456 ");
+    EXPECT_EQ(NumberForm(12345678901234.0), " 12345678901234 ");
+}
+
+TEST(NumberAtStart, ReadsTheNumberAtTheFieldStart) {
+    struct Case {
+        const char* field;
+        double value;
+    };
+    const Case cases[] = {{"1000", 1000}, {"  42 ", 42}, {"-12345      ", -12345},
+                          {"    ", 0},    {"AB12", 0},   {"12AB", 12},
+                          {"+7", 7},      {"- 5", 0},    {"", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumberAtStart(c.field), c.value) << "'" << c.field << "'";
+    }
+}
+
+TEST(ParseChart, ReadsTheWrittenLayout) {
+    ChartOfAccounts chart = ParseChart(
+        " 1000 , 1 , 0 ,Cash in Bank, 123456 \r\n 2000 , 5 , 10 ,Sales  ,-123456 \r\n", "T.GL2");
+    ASSERT_EQ(chart.AccountCount(), 2);
+    EXPECT_EQ(chart.Slot(1), (Account{1000, 1, 0, "Cash in Bank", 123456}));
+    EXPECT_EQ(chart.Slot(2), (Account{2000, 5, 10, "Sales  ", -123456}));
+}
+
+TEST(ParseChart, ReadingRules) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Account expected;
+    };
+    const Case cases[] = {
+        {"leading blanks of a name are lost",
+         "1,2,3,   Petty Cash,5\r\n",
+         {1, 2, 3, "Petty Cash", 5}},
+        {"a line end stands for a comma", "1\r\n2,3\r\nName\r\n5\r\n", {1, 2, 3, "Name", 5}},
+        {"lines without CR", " 1 , 2 , 3 ,Name, 5 \n", {1, 2, 3, "Name", 5}},
+        {"an item without digits is 0", "x,,3,Name,abc\r\n", {0, 0, 3, "Name", 0}},
+        {"bytes above 127 are kept", "1,0,0,Caf\x82 \xCD,0\r\n", {1, 0, 0, "Caf\x82 \xCD", 0}},
+        {"an end-of-file byte ends the data", "1,0,0,A,0\r\n\x1A", {1, 0, 0, "A", 0}},
+        {"the extremes of the range", "-32768,32767,0,A,0\r\n", {-32768, 32767, 0, "A", 0}},
+    };
+    for (const Case& c : cases) {
+        ChartOfAccounts chart = ParseChart(c.bytes, "T.GL2");
+        ASSERT_EQ(chart.AccountCount(), 1) << c.name;
+        EXPECT_EQ(chart.Slot(1), c.expected) << c.name;
+    }
+}
+
+TEST(ParseChart, EmptyFileIsAnEmptyChart) {
+    EXPECT_EQ(ParseChart("", "T.GL2").AccountCount(), 0);
+}
+
+TEST(ParseChart, LoadsAtMostTwoHundredAccounts) {
+    std::string bytes;
+    for (int n = 1; n <= 250; ++n) {
+        bytes += " " + std::to_string(n) + " , 1 , 0 ,A, 0 \r\n";
+    }
+    ChartOfAccounts chart = ParseChart(bytes, "T.GL2");
+    EXPECT_EQ(chart.AccountCount(), 200);
+    EXPECT_EQ(chart.Slot(200).AccountNumber, 200);
+}
+
+TEST(ParseChart, NamesAreCutAt255Characters) {
+    std::string bytes = "1,0,0," + std::string(300, 'N') + ",7\r\n";
+    ChartOfAccounts chart = ParseChart(bytes, "T.GL2");
+    EXPECT_EQ(chart.Slot(1).AccountName.size(), 255u);
+    EXPECT_EQ(chart.Slot(1).Balance, 7);
+}
+
+TEST(ParseChart, DamagedChartsNameTheAccountAndTheFault) {
+    struct Case {
+        std::string bytes;
+        int number;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"1,0,0,A,0\r\n40000,0,0,B,0\r\n", 6, "ACME.GL2: account 2: number out of range"},
+        {"1,0,-40000,A,0\r\n", 6, "ACME.GL2: account 1: number out of range"},
+        {"1,0,0,A,0\r\n2,0,0\r\n", 62,
+         "ACME.GL2: account 2: the file ends in the middle of the account"},
+        {"1,0,0,A,0\r\n\r\n", 62,
+         "ACME.GL2: account 2: the file ends in the middle of the account"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseChart(c.bytes, "ACME.GL2");
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const LedgerError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.step(), step::kReadChartFile);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(FormatChart, WritesTheLayoutByteForByte) {
+    ChartOfAccounts chart;
+    chart.accounts = {{1000, 1, 0, "Cash in Bank", 123456}, {1010, 0, 10, "Sales ", -123456}};
+    EXPECT_EQ(FormatChart(chart),
+              " 1000 , 1 , 0 ,Cash in Bank, 123456 \r\n 1010 , 0 , 10 ,Sales ,-123456 \r\n");
+    EXPECT_EQ(FormatChart(ChartOfAccounts{}), "");
+}
+
+TEST(FormatChart, WhatItWritesReadsBackTheSame) {
+    ChartOfAccounts chart;
+    chart.accounts = {{-5, 99, 15, "Odd \xB3 name  ", 0}, {9999, 0, 0, "", -1}};
+    std::string bytes = FormatChart(chart);
+    ChartOfAccounts again = ParseChart(bytes, "T.GL2");
+    EXPECT_EQ(again.accounts, chart.accounts);
+    EXPECT_EQ(FormatChart(again), bytes);
+}
+
+TEST(FindAccount, BinarySearchOverTheSortedChart) {
+    ChartOfAccounts chart;
+    EXPECT_EQ(FindAccount(chart, 1000), 0);
+    for (int n : {100, 200, 300, 1000, 9999}) {
+        chart.accounts.push_back({static_cast<int16_t>(n), 1, 0, "A", 0});
+    }
+    EXPECT_EQ(FindAccount(chart, 100), 1);
+    EXPECT_EQ(FindAccount(chart, 300), 3);
+    EXPECT_EQ(FindAccount(chart, 9999), 5);
+    EXPECT_EQ(FindAccount(chart, 0), 0);
+    EXPECT_EQ(FindAccount(chart, 150), 0);
+    EXPECT_EQ(FindAccount(chart, 10000), 0);
+}
+
+}  // namespace
+}  // namespace ledger

@@ -1,0 +1,173 @@
+#include "ledger/data/transactions.h"
+
+#include <gtest/gtest.h>
+
+#include "ledger/data/scratch_directory_test_support.h"
+
+namespace ledger {
+namespace {
+
+using testing::ScratchDirectory;
+
+std::string Record(const std::string& account, const std::string& date, const std::string& amount,
+                   const std::string& journal = "CR") {
+    return TransactionRecord{account, journal, date, "XREF", "Detail", amount}.ToBytes();
+}
+
+TEST(TransactionRecord, FieldsArePaddedOrCutAndEndWithCrLf) {
+    TransactionRecord record{"1000", "CK", "123185", "DOC1234567", std::string(30, 'd'), "-12345"};
+    std::string bytes = record.ToBytes();
+    ASSERT_EQ(bytes.size(), 56u);
+    EXPECT_EQ(bytes, "1000CK123185DOC123" + std::string(24, 'd') + "-12345      \r\n");
+    TransactionRecord back = TransactionRecord::FromBytes(bytes);
+    EXPECT_EQ(back.AccountNumber(), 1000);
+    EXPECT_EQ(back.Amount(), -12345);
+    EXPECT_EQ(back.CrossReference, "DOC123");
+}
+
+TEST(TransactionRecord, ShortRecordReadsAsPaddedWithBlanks) {
+    TransactionRecord record = TransactionRecord::FromBytes("1000CR0101");
+    EXPECT_EQ(record.DateField, "0101  ");
+    EXPECT_EQ(record.Detail, std::string(24, ' '));
+    EXPECT_EQ(record.Amount(), 0);
+}
+
+class TransactionsOnDisk : public ::testing::Test {
+  protected:
+    void SetUp() override { books.files = CompanyFiles::For("ACME"); }
+    ScratchDirectory dir;
+    CompanyBooks books;
+};
+
+TEST_F(TransactionsOnDisk, RecordCountRoundsHalfAway) {
+    const std::pair<int, int> cases[] = {{0, 0}, {27, 0}, {28, 1}, {56, 1}, {84, 2}, {112, 2}};
+    for (auto [length, count] : cases) {
+        dir.Write("ACME.GL3", std::string(static_cast<size_t>(length), ' '));
+        OpenTransactions(books);
+        EXPECT_EQ(books.transactions.RecordCount(), count) << length;
+    }
+}
+
+TEST_F(TransactionsOnDisk, ScanStopsAtTheFirstBlankAccount) {
+    dir.Write("ACME.GL3", Record("1000", "010185", "500") + Record("2000", "010185", "-200") +
+                              Record("", "", "") + Record("1000", "010185", "900"));
+    EXPECT_EQ(ScanTransactions(books), 300);
+    EXPECT_EQ(books.TransactionCount, 2);
+    EXPECT_FALSE(books.NoTransactions);
+    EXPECT_TRUE(books.transactions.IsOpen());
+}
+
+TEST_F(TransactionsOnDisk, ScanOfAMissingFileCreatesItEmpty) {
+    books.NoTransactions = false;
+    EXPECT_EQ(ScanTransactions(books), 0);
+    EXPECT_TRUE(books.NoTransactions);
+    EXPECT_EQ(books.TransactionCount, 0);
+    EXPECT_TRUE(dir.Exists("ACME.GL3"));
+    DiscardEmptyTransactions(books);
+    EXPECT_FALSE(dir.Exists("ACME.GL3"));
+    EXPECT_FALSE(books.transactions.IsOpen());
+}
+
+TEST_F(TransactionsOnDisk, WritesAppendAndReplaceInPlace) {
+    OpenTransactions(books);
+    books.IndexBuilt = true;
+    WriteTransaction(books, 1, {"1000", "CR", "010185", "", "One", "100"});
+    EXPECT_FALSE(books.IndexBuilt);
+    WriteTransaction(books, 2, {"2000", "CR", "010185", "", "Two", "-100"});
+    WriteTransaction(books, 1, {"1000", "CK", "010285", "", "Uno", "150"});
+    books.CloseAllFiles();
+    TransactionRecord first{"1000", "CK", "010285", "", "Uno", "150"};
+    TransactionRecord second{"2000", "CR", "010185", "", "Two", "-100"};
+    EXPECT_EQ(dir.Read("ACME.GL3"), first.ToBytes() + second.ToBytes());
+}
+
+TEST_F(TransactionsOnDisk, AppendAfterAShortRecordLeavesNoZeroBytes) {
+    dir.Write("ACME.GL3", Record("1000", "010185", "5") + "2000CR010185");
+    OpenTransactions(books);
+    EXPECT_EQ(books.transactions.RecordCount(), 1);  // 68 bytes: the short record is not counted
+    dir.Write("ACME.GL3",
+              Record("1000", "010185", "5") + Record("2000", "010185", "7").substr(0, 40));
+    OpenTransactions(books);
+    ASSERT_EQ(books.transactions.RecordCount(), 2);
+    WriteTransaction(books, 3, {"3000", "CR", "010185", "", "", "1"});
+    books.CloseAllFiles();
+    std::string bytes = dir.Read("ACME.GL3");
+    ASSERT_EQ(bytes.size(), 168u);
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    EXPECT_EQ(bytes.substr(56 + 40, 16), "              \r\n");
+}
+
+TEST_F(TransactionsOnDisk, ArchiveReplacesThePreviousPeriod) {
+    dir.Write("~ACME.GL3", "old period");
+    dir.Write("ACME.GL3", Record("1000", "010185", "5"));
+    OpenTransactions(books);
+    ArchiveTransactions(books);
+    EXPECT_FALSE(dir.Exists("ACME.GL3"));
+    EXPECT_EQ(dir.Read("~ACME.GL3"), Record("1000", "010185", "5"));
+}
+
+TEST_F(TransactionsOnDisk, IndexKeysOrderByAccountThenCalendarDateThenRecord) {
+    dir.Write("ACME.GL3", Record("2000", "010186", "1") + Record("1000", "123185", "2") +
+                              Record("1000", "011586", "3") + Record("", "", "") +
+                              Record("1000", "123185", "4") + Record("999", "060126", "5") +
+                              Record("1000", "010126", "6"));
+    ASSERT_EQ(BuildTransactionIndex(books), IndexOutcome::kReady);
+    std::vector<std::string> keys;
+    for (const IndexEntry& e : books.index) {
+        keys.push_back(e.key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{std::string(13, ' ') + "4", " 999060126   6",
+                                              "1000123185   2", "1000123185   5", "1000011586   3",
+                                              "1000010126   7", "2000010186   1"}));
+    EXPECT_EQ(books.index[0].AccountPart(), 0);
+    EXPECT_EQ(books.index[2].AccountPart(), 1000);
+    EXPECT_EQ(books.index[2].record, 2);
+}
+
+TEST_F(TransactionsOnDisk, KeyLayoutOfRecordTwelve) {
+    std::string bytes;
+    for (int k = 1; k <= 12; ++k) {
+        bytes += Record("1000", "030585", "1");
+    }
+    dir.Write("ACME.GL3", bytes);
+    BuildTransactionIndex(books);
+    EXPECT_EQ(books.index[11].key, "1000030585  12");
+}
+
+TEST_F(TransactionsOnDisk, IndexIsRebuiltOnlyAfterAWrite) {
+    dir.Write("ACME.GL3", Record("1000", "010185", "1"));
+    BuildTransactionIndex(books);
+    ASSERT_EQ(books.index.size(), 1u);
+    books.CloseAllFiles();
+    dir.Write("ACME.GL3", Record("1000", "010185", "1") + Record("2000", "010185", "-1"));
+    BuildTransactionIndex(books);  // nothing written through the program: the index stands
+    EXPECT_EQ(books.index.size(), 1u);
+    WriteTransaction(books, 3, {"3000", "CR", "010185", "", "", "0"});
+    BuildTransactionIndex(books);
+    EXPECT_EQ(books.index.size(), 3u);
+}
+
+TEST_F(TransactionsOnDisk, IndexOfAnEmptyFileDiscardsIt) {
+    EXPECT_EQ(BuildTransactionIndex(books), IndexOutcome::kFileEmpty);
+    EXPECT_FALSE(dir.Exists("ACME.GL3"));
+}
+
+TEST_F(TransactionsOnDisk, IndexGrowsPastTheOldLimitKeepingWholeRecordNumbers) {
+    std::string bytes;
+    for (int k = 1; k <= 10050; ++k) {
+        bytes += Record(k % 2 ? "1000" : "2000", "010185", "1");
+    }
+    dir.Write("ACME.GL3", bytes);
+    BuildTransactionIndex(books);
+    ASSERT_EQ(books.index.size(), 10050u);
+    const IndexEntry& last = books.index.back();
+    EXPECT_EQ(last.record, 10050);
+    EXPECT_EQ(last.key, "20000101850050");  // the last four digits, as the layout holds
+    for (size_t i = 1; i < books.index.size(); ++i) {
+        ASSERT_TRUE(books.index[i - 1].AccountPart() < books.index[i].AccountPart() ||
+                    books.index[i - 1].record < books.index[i].record);
+    }
+}
+
+}  // namespace
+}  // namespace ledger
