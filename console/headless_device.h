@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -41,7 +42,16 @@ class HeadlessDevice : public ConsoleDevice {
     void SetMonochrome(bool mono) { monochrome_ = mono; }
     void SetLocalTime(LocalTime time);
 
-    void Present(const TextScreen&) override { ++presents_; }
+    // Called with the screen each time the program shows it (before every wait), so a test
+    // can see what stood on the screen while the program paused.
+    std::function<void(const TextScreen&)> onPresent;
+
+    void Present(const TextScreen& screen) override {
+        ++presents_;
+        if (onPresent) {
+            onPresent(screen);
+        }
+    }
     std::optional<Key> WaitKey(std::optional<Millis> until) override;
     void DiscardKeys() override;
     Millis Now() override { return now_; }

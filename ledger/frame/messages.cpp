@@ -15,7 +15,7 @@ void PrintAt(Ledger& ledger, int row, int column, std::string_view text, int for
 }
 
 void MessageLine(Ledger& ledger, std::string_view text) {
-    long long column = 40 - RoundHalfAway(static_cast<double>(text.size()) / 2);
+    long long column = RoundHalfAway(40 - static_cast<double>(text.size()) / 2);
     ledger.con.Locate(24, static_cast<int>(std::max(1LL, column)));
     ledger.con.Write(text);
 }

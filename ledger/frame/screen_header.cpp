@@ -30,7 +30,7 @@ void DrawHeaderRows(Ledger& ledger) {
     ledger.clockMinute = -1;
     ClockText(ledger);
     std::string title = std::string(kProgramTitle) + " System " + std::string(kProgramVersion);
-    int column = 41 - static_cast<int>(RoundHalfAway(static_cast<double>(title.size()) / 2));
+    int column = static_cast<int>(RoundHalfAway(41 - static_cast<double>(title.size()) / 2));
     PrintAt(ledger, 2, column, title, 0, 7);
     PrintAt(ledger, 3, 1, std::string(80, '\xCD'));
 }

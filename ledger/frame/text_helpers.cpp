@@ -84,7 +84,7 @@ float PercentOf(double a, double b) {
 }
 
 std::string CentreText(std::string_view text) {
-    long long blanks = 39 - RoundHalfAway(static_cast<double>(text.size()) / 2);
+    long long blanks = RoundHalfAway(39 - static_cast<double>(text.size()) / 2);
     return std::string(static_cast<size_t>(std::max(0LL, blanks)), ' ') + std::string(text);
 }
 
