@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "ledger/frame/ledger_state.h"
 
 namespace ledger {
@@ -25,6 +28,15 @@ void ShowStopHint(Ledger& ledger);
 bool StopRequested(Ledger& ledger);
 // The account's name from column PositionCode, then CountReportLine.
 void PrintAccountNameLine(ReportRun& run, int slot);
+
+// A body line of the report, then CountReportLine.
+void PrintReportLine(ReportRun& run, std::string_view text);
+void PrintBlankLine(ReportRun& run);
+
+// The report amount column: cents shown as "  ##,###,###.##-".
+std::string AmountColumn(double cents);
+// A text field of the given width: the text at the left, padded with blanks or cut.
+std::string TextColumn(std::string_view text, int width);
 
 // Main-menu choices 6, 7 and 8: one pass over the chart with the index cursor.
 void RunFinancialReport(Ledger& ledger, ReportKind kind);

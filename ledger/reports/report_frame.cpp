@@ -1,0 +1,109 @@
+#include "ledger/reports/report_frame.h"
+
+#include <algorithm>
+
+#include "console/keys.h"
+#include "ledger/frame/picture.h"
+#include "ledger/frame/text_helpers.h"
+
+namespace ledger {
+namespace {
+
+// A fresh heading counts as three lines; the page is full after the 56th body line.
+constexpr int kHeadingLineCount = 3;
+constexpr int kFullPageLineCount = 59;
+
+// Leading blanks that centre the title on an 80-column heading; a title wider than that
+// starts at the margin.
+std::string CentredTitle(const std::string& title) {
+    long long blanks = RoundHalfAway(40 - static_cast<double>(title.size()) / 2);
+    return std::string(static_cast<size_t>(std::max(0LL, blanks)), ' ') + title;
+}
+
+void PrintHeadingLines(console::Printer& printer, std::string_view first, std::string_view second,
+                       std::string_view third, std::string_view fourth) {
+    printer.PrintLine(first);
+    printer.PrintLine(second);
+    printer.PrintLine(third);
+    printer.PrintLine(fourth);
+}
+
+}  // namespace
+
+void PrintReportHeading(ReportRun& run) {
+    const Ledger& ledger = run.ledger;
+    const std::string& title = ledger.books.CompanyTitle;
+    console::Printer& printer = run.ledger.printer;
+    switch (run.kind) {
+        case ReportKind::kTransactionListing:
+            // The rule fills the printer line, so the printer ends it once by itself.
+            PrintHeadingLines(printer, title, "Transaction Listing", ledger.PeriodLine,
+                              std::string(132, '-'));
+            break;
+        case ReportKind::kGeneralLedger:
+            PrintHeadingLines(printer, title, "General Ledger", ledger.PeriodLine,
+                              std::string(80, '-'));
+            break;
+        case ReportKind::kBalanceSheet:
+            PrintHeadingLines(printer, CentredTitle(title), std::string(34, ' ') + "Balance Sheet",
+                              std::string(29, ' ') + ledger.BalanceSheetDateLine, "");
+            break;
+        case ReportKind::kIncomeStatement:
+            PrintHeadingLines(printer, CentredTitle(title),
+                              std::string(32, ' ') + "Income Statement",
+                              std::string(21, ' ') + ledger.IncomeStatementDateLine, "");
+            break;
+    }
+    run.LineCount = kHeadingLineCount;
+}
+
+void CountReportLine(ReportRun& run) {
+    ++run.LineCount;
+    if (run.LineCount < kFullPageLineCount) {
+        return;
+    }
+    run.ledger.printer.EjectPage();
+    PrintReportHeading(run);
+}
+
+void ShowStopHint(Ledger& ledger) {
+    console::Console& con = ledger.con;
+    con.Locate(12, 27);
+    con.Write("Press ");
+    con.SetColour(0, 7);
+    con.Write(" Esc ");
+    con.SetColour(7, 0);
+    con.Write(" to stop printing.");
+    con.Locate(13, 1);
+}
+
+bool StopRequested(Ledger& ledger) {
+    std::optional<console::Key> key = ledger.con.ReadKey();
+    return key && *key == console::Key::Char(console::kEsc);
+}
+
+void PrintAccountNameLine(ReportRun& run, int slot) {
+    const Account& account = run.ledger.books.chart.Slot(slot);
+    int column = std::max<int>(1, account.PositionCode);
+    PrintReportLine(run, std::string(static_cast<size_t>(column - 1), ' ') + account.AccountName);
+}
+
+void PrintReportLine(ReportRun& run, std::string_view text) {
+    run.ledger.printer.PrintLine(text);
+    CountReportLine(run);
+}
+
+void PrintBlankLine(ReportRun& run) {
+    PrintReportLine(run, "");
+}
+
+std::string AmountColumn(double cents) {
+    return FormatPicture("  ##,###,###.##-", {cents / 100});
+}
+
+std::string TextColumn(std::string_view text, int width) {
+    std::string picture = "\\" + std::string(static_cast<size_t>(width - 2), ' ') + "\\";
+    return FormatPicture(picture, {std::string(text)});
+}
+
+}  // namespace ledger
