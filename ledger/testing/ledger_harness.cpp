@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/cp437.h"
 #include "ledger/menu_actions.h"
 
 namespace ledger::testing {
@@ -68,7 +69,7 @@ std::string LedgerHarness::Screen() const {
     for (int r = 1; r <= console::TextScreen::kRows; ++r) {
         std::string row = Row(r);
         row.erase(row.find_last_not_of(' ') + 1);
-        text += row + "\n";
+        text += console::Cp437ToUtf8(row) + "\n";
     }
     return text;
 }

@@ -59,7 +59,7 @@ class LedgerHarness {
         return Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
     }
     uint8_t Attribute(int row, int column) const { return con.screen().AttributeAt(row, column); }
-    // The 25 rows joined by line ends, trailing blanks removed.
+    // The 25 rows as UTF-8, joined by line ends, trailing blanks removed.
     std::string Screen() const;
 
   private:
