@@ -1,0 +1,79 @@
+#include <memory>
+
+#include "ledger/data/ledger_error.h"
+#include "ledger/data/transactions.h"
+#include "ledger/reports/balance_sheet.h"
+#include "ledger/reports/general_ledger.h"
+#include "ledger/reports/income_statement.h"
+#include "ledger/reports/report_frame.h"
+#include "ledger/reports/report_rows.h"
+
+namespace ledger {
+namespace {
+
+std::unique_ptr<ReportRows> RowsFor(ReportKind kind) {
+    switch (kind) {
+        case ReportKind::kBalanceSheet:
+            return std::make_unique<BalanceSheet>();
+        case ReportKind::kIncomeStatement:
+            return std::make_unique<IncomeStatement>();
+        case ReportKind::kGeneralLedger:
+            return std::make_unique<GeneralLedger>();
+        case ReportKind::kTransactionListing:
+            break;
+    }
+    throw LedgerError(error::kIllegalArgument, step::kPrintReport,
+                      "the transaction listing is not a financial report");
+}
+
+// The file decides, not a flag left from an earlier look at it: lines entered since then are
+// part of the period.
+void IndexPeriod(CompanyBooks& books) {
+    books.NoTransactions = BuildTransactionIndex(books) == IndexOutcome::kFileEmpty;
+}
+
+bool LeftOut(const Account& account) {
+    return account.AccountType == 0 && account.PositionCode == 0;
+}
+
+// Step 6: true when every slot was visited, false when a row ended the report or Esc stopped it.
+bool PassOverChart(ReportRun& run, ReportRows& rows) {
+    const ChartOfAccounts& chart = run.ledger.books.chart;
+    for (int slot = 1; slot <= chart.AccountCount(); ++slot) {
+        if (!LeftOut(chart.Slot(slot)) && rows.Row(run, slot)) {
+            return false;
+        }
+        if (StopRequested(run.ledger)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+double PeriodTransactions(ReportRun& run, const Account& account, const RecordVisitor& each) {
+    if (run.ledger.books.NoTransactions) {
+        return 0;
+    }
+    return SearchAccountTransactions(run.ledger.books, run.IndexCursor, account.AccountNumber,
+                                     each);
+}
+
+void RunFinancialReport(Ledger& ledger, ReportKind kind) {
+    ReportRun run{ledger, kind};
+    std::unique_ptr<ReportRows> rows = RowsFor(kind);
+    rows->Prepare(run);
+    IndexPeriod(ledger.books);
+    PrintReportHeading(run);
+    ShowStopHint(ledger);
+    run.IndexCursor = 1;
+    if (PassOverChart(run, *rows)) {
+        rows->Close(run);
+    }
+    ledger.books.CloseAllFiles();
+    ledger.printer.EjectPage();
+    ledger.printer.Flush();
+}
+
+}  // namespace ledger

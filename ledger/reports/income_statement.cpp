@@ -1,0 +1,139 @@
+#include "ledger/reports/income_statement.h"
+
+#include "ledger/data/transactions.h"
+#include "ledger/frame/picture.h"
+#include "ledger/frame/text_helpers.h"
+
+namespace ledger {
+namespace {
+
+bool InBaseRange(int accountNumber) {
+    return accountNumber >= 1000 && accountNumber < 2000;
+}
+
+std::string PercentColumn(double value, double base) {
+    float percent = base == 0 ? 0.0f : PercentOf(value, base);
+    return FormatPicture(" ###.## ", {Single{percent}});
+}
+
+void PrintIncomeRule(ReportRun& run) {
+    PrintReportLine(run, std::string(31, ' ') + "  -------------  ------   -------------  ------");
+}
+
+void PrintIncomeDoubleRule(ReportRun& run) {
+    PrintReportLine(run, std::string(31, ' ') + "  =============  ======   =============  ======");
+}
+
+// "NET " with the period's result, "/", and the year's: a debit balance is a loss.
+std::string NetLabel(double periodRunning, double yearRunning) {
+    return std::string("NET ") + (periodRunning > 0 ? "LOSS/" : "INCOME/") +
+           (yearRunning > 0 ? "LOSS" : "INCOME");
+}
+
+}  // namespace
+
+PercentBase ComputePercentBase(CompanyBooks& books) {
+    PercentBase base;
+    for (const Account& account : books.chart.accounts) {
+        if (InBaseRange(account.AccountNumber)) {
+            base.OpeningBase += account.Balance;
+        }
+    }
+    OpenTransactions(books);
+    if (books.transactions.Length() == 0) {
+        DiscardEmptyTransactions(books);
+        return base;
+    }
+    int count = books.transactions.RecordCount();
+    for (int k = 1; k <= count; ++k) {
+        TransactionRecord record = ReadTransaction(books, k);
+        if (InBaseRange(record.AccountNumber())) {
+            base.PeriodBase += record.Amount();
+        }
+    }
+    books.CloseAllFiles();
+    return base;
+}
+
+void IncomeStatement::Prepare(ReportRun& run) {
+    base_ = ComputePercentBase(run.ledger.books);
+}
+
+bool IncomeStatement::Row(ReportRun& run, int slot) {
+    const Account& account = run.ledger.books.chart.Slot(slot);
+    switch (account.AccountType) {
+        case 10:
+            DetailRow(run, account);
+            break;
+        case 11:
+            StartStatement(run, slot);
+            break;
+        case 12:
+            SubtotalBlock(run);
+            PrintBlankLine(run);
+            PrintAccountNameLine(run, slot);
+            break;
+        case 13:
+            SubtotalBlock(run);
+            PrintIncomeLine(run, "GROSS PROFIT", PeriodRunning, YearRunning);
+            PrintBlankLine(run);
+            PrintAccountNameLine(run, slot);
+            break;
+        case 14:
+            SubtotalBlock(run);
+            PrintIncomeLine(run, account.AccountName, PeriodRunning, YearRunning);
+            PrintIncomeRule(run);
+            break;
+        case 15:
+            PrintBlankLine(run);
+            PrintAccountNameLine(run, slot);
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void IncomeStatement::Close(ReportRun& run) {
+    SubtotalBlock(run);
+    PrintIncomeLine(run, NetLabel(PeriodRunning, YearRunning), PeriodRunning, YearRunning);
+    PrintIncomeDoubleRule(run);
+}
+
+void IncomeStatement::PrintIncomeLine(ReportRun& run, const std::string& label, double period,
+                                      double year) {
+    PrintReportLine(run, TextColumn(label, 31) + AmountColumn(period) +
+                             PercentColumn(period, base_.PeriodBase) + AmountColumn(year) +
+                             PercentColumn(year, base_.OpeningBase + base_.PeriodBase));
+}
+
+void IncomeStatement::DetailRow(ReportRun& run, const Account& account) {
+    double period = PeriodTransactions(run, account);
+    double year = account.Balance + period;
+    std::string label =
+        "  " + TextColumn(account.AccountName, 24) + " " + std::to_string(account.AccountNumber);
+    PrintIncomeLine(run, label, period, year);
+    PeriodSubtotal += period;
+    PeriodRunning += period;
+    YearSubtotal += year;
+    YearRunning += year;
+}
+
+void IncomeStatement::SubtotalBlock(ReportRun& run) {
+    PrintIncomeRule(run);
+    PrintIncomeLine(run, "", PeriodSubtotal, YearSubtotal);
+    PeriodSubtotal = 0;
+    YearSubtotal = 0;
+    PrintIncomeRule(run);
+}
+
+// Code 11 heads the income statement: every total starts from it.
+void IncomeStatement::StartStatement(ReportRun& run, int slot) {
+    PrintAccountNameLine(run, slot);
+    PeriodSubtotal = 0;
+    YearSubtotal = 0;
+    PeriodRunning = 0;
+    YearRunning = 0;
+}
+
+}  // namespace ledger

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ledger/data/chart.h"
+#include "ledger/reports/index_search.h"
+#include "ledger/reports/report_frame.h"
+
+namespace ledger {
+
+// The part of a financial report that RunFinancialReport leaves to the kind: the rows of the
+// accounts and the closing lines. Its totals live as long as the object, one run.
+class ReportRows {
+  public:
+    virtual ~ReportRows() = default;
+    // Before the transactions are indexed and the heading is printed.
+    virtual void Prepare(ReportRun&) {}
+    // The row of an account that is not left out; true when the report ends with it.
+    virtual bool Row(ReportRun& run, int slot) = 0;
+    // After the last slot, unless the user stopped the report.
+    virtual void Close(ReportRun&) {}
+};
+
+// The account's transactions of the period through the run's merge cursor; 0 when the period
+// has none.
+double PeriodTransactions(ReportRun& run, const Account& account,
+                          const RecordVisitor& each = nullptr);
+
+}  // namespace ledger

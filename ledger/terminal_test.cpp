@@ -1,0 +1,155 @@
+// Runs the real program on a pseudo-terminal (a tmux pane) through the terminal backend.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs a command without a shell and returns what it wrote on standard output.
+std::string RunCommand(const std::vector<std::string>& args, int* status = nullptr) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return "";
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int code = 0;
+    waitpid(pid, &code, 0);
+    if (status) {
+        *status = code;
+    }
+    return text;
+}
+
+class TerminalSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (RunCommand({"sh", "-c", "command -v tmux"}).empty()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ledger-tty-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        for (const char* name : {"DEMO.GL1", "DEMO.GL2"}) {
+            std::filesystem::copy_file(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name,
+                                       dir_ / name);
+        }
+        socket_ = "ledger-test-" + std::to_string(getpid());
+        std::string command =
+            "cd '" + dir_.string() + "' && '" + LEDGER_BINARY + "'; echo exit-status=$?; sleep 60";
+        Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-e", "LANG=C.UTF-8", command});
+    }
+    void TearDown() override {
+        if (!socket_.empty()) {
+            Tmux({"kill-server"});
+        }
+        if (!dir_.empty()) {
+            std::filesystem::remove_all(dir_);
+        }
+    }
+
+    std::string Tmux(std::vector<std::string> args) {
+        args.insert(args.begin(), {"tmux", "-L", socket_});
+        return RunCommand(args);
+    }
+    std::string Screen() { return Tmux({"capture-pane", "-p"}); }
+    void Keys(const std::vector<std::string>& keys) {
+        std::vector<std::string> args = {"send-keys"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        Tmux(args);
+    }
+    // The screen once it shows the text; polled for a bounded time, since a real program
+    // on a real terminal takes its own time to start and draw.
+    std::string WaitFor(const std::string& text) {
+        std::string screen;
+        for (int i = 0; i < 200; ++i) {
+            screen = Screen();
+            if (screen.find(text) != std::string::npos) {
+                return screen;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ADD_FAILURE() << "never showed '" << text << "'; the screen was:\n" << screen;
+        return screen;
+    }
+
+    std::filesystem::path dir_;
+    std::string socket_;
+};
+
+TEST_F(TerminalSession, TitleScreenMainMenuAndExit) {
+    std::string title = WaitFor("G E N E R A L     L E D G E R");
+    EXPECT_NE(title.find("╡ QUILLMOR SYSTEMS INC. ╞"), std::string::npos) << title;
+    EXPECT_NE(title.find("Press  ANY KEY  ..."), std::string::npos) << title;
+
+    Keys({"x"});
+    WaitFor("Company:");
+    Keys({"demo", "Enter"});
+    WaitFor("Period Ending:");
+    Keys({"123126", "Enter"});
+    std::string menu = WaitFor("M A I N    M E N U");
+    EXPECT_NE(menu.find("◄ QUILLMOR SYSTEMS INC ►"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("General Ledger System V1.2"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("║    1  ...  Enter Transactions         6  ...  Balance Sheet        ║"),
+              std::string::npos)
+        << menu;
+    EXPECT_NE(menu.find("SELECT  ...                           P/E: Thu, Dec 31, 2026"),
+              std::string::npos)
+        << menu;
+
+    Keys({"0"});
+    std::string after = WaitFor("exit-status=");
+    EXPECT_NE(after.find("exit-status=0"), std::string::npos) << after;
+    EXPECT_EQ(after.find("M A I N"), std::string::npos) << after;  // Program Exit cleared it
+}
+
+TEST_F(TerminalSession, EscAtTheCompanyPromptLeavesTheHeaderOnTheScreen) {
+    WaitFor("G E N E R A L");
+    Keys({"x"});
+    WaitFor("Company:");
+    Keys({"Escape"});
+    std::string after = WaitFor("exit-status=");
+    // The shell's own line below may scroll the top row away; the rest stays.
+    EXPECT_NE(after.find("General Ledger System V1.2"), std::string::npos) << after;
+    EXPECT_NE(after.find("Company:"), std::string::npos) << after;
+}
+
+TEST_F(TerminalSession, TerminatedByASignalRestoresTheTerminal) {
+    WaitFor("G E N E R A L");
+    std::string pid = Tmux({"display-message", "-p", "#{pane_pid}"});
+    // The pane runs a shell that runs the program: signal the program, the shell's child.
+    RunCommand({"pkill", "-TERM", "-P", pid.substr(0, pid.find('\n'))});
+    std::string after = WaitFor("exit-status=");
+    EXPECT_NE(after.find("exit-status=143"), std::string::npos) << after;
+    EXPECT_NE(after.find("G E N E R A L"), std::string::npos) << after;  // the last screen stays
+}
+
+}  // namespace
