@@ -1,0 +1,86 @@
+#include "file_copy.h"
+
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace mover {
+
+namespace {
+
+constexpr std::size_t kKernelChunk = std::size_t{64} << 20;
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+enum class Outcome { kDone, kUnsupported, kFailed };
+
+bool IsUnsupported(int err) {
+    return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+// Runs one kernel transfer until it reports the end. Both the read and the write position
+// move with it, so a fallback goes on from where it stopped.
+template <typename Transfer>
+Outcome KernelCopy(Transfer transfer) {
+    for (;;) {
+        const ssize_t copied = transfer();
+        if (copied > 0) {
+            continue;
+        }
+        if (copied == 0) {
+            return Outcome::kDone;
+        }
+        if (errno != EINTR) {
+            return IsUnsupported(errno) ? Outcome::kUnsupported : Outcome::kFailed;
+        }
+    }
+}
+
+bool WriteAll(int out, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(out, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool BufferedCopy(int in, int out) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    for (;;) {
+        const ssize_t got = read(in, buffer.get(), kBufferSize);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        if (!WriteAll(out, buffer.get(), static_cast<std::size_t>(got))) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool CopyFileData(int in, int out) {
+    Outcome outcome =
+        KernelCopy([&] { return copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
+    if (outcome == Outcome::kUnsupported) {
+        outcome = KernelCopy([&] { return sendfile(out, in, nullptr, kKernelChunk); });
+    }
+    if (outcome == Outcome::kFailed) {
+        return false;
+    }
+    // Only a plain read of nothing proves the source exhausted, whatever a kernel transfer said.
+    return BufferedCopy(in, out);
+}
+
+}  // namespace mover

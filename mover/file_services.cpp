@@ -1,0 +1,98 @@
+#include "file_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "unique_fd.h"
+
+namespace mover {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+EntryKind KindOf(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return EntryKind::kMissing;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        struct stat target {};
+        const bool is_directory = stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        return is_directory ? EntryKind::kDirectory : EntryKind::kNormalFile;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return EntryKind::kNormalFile;
+    }
+    return S_ISDIR(info.st_mode) ? EntryKind::kDirectory : EntryKind::kOther;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL) {
+        return errno;
+    }
+    // A file system without the no-replace flag: check first, the best it allows.
+    if (Exists(to)) {
+        return EEXIST;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+DosError RenameFile(const std::string& from, const std::string& to) {
+    const int err = RenameNoReplace(from, to);
+    if (err == ENOENT && Exists(from)) {
+        return DosError::kPathNotFound;
+    }
+    return DosErrorFromErrno(err);
+}
+
+DosError DeleteFile(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? DosError::kNone : DosErrorFromErrno(errno);
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return lstat(first.c_str(), &a) == 0 && lstat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
+    struct statvfs info {};
+    if (statvfs(directory.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncDirectory(const std::string& directory) {
+    UniqueFd fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return false;
+    }
+    // Some file systems cannot sync a directory; they keep nothing back either.
+    return fsync(fd.get()) == 0 || errno == EINVAL;
+}
+
+}  // namespace mover

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dos_error.h"
+
+namespace mover {
+
+// What a destination name is. A link counts as what it points to when that is a directory, so
+// that a link to a directory takes files in; otherwise as a normal file (it is moved or replaced
+// as a link).
+enum class EntryKind { kMissing, kNormalFile, kDirectory, kOther };
+
+EntryKind KindOf(const std::string& path);
+
+// Renames without ever replacing an existing name, as the system's rename service did: 0 or the
+// errno of the failure (EEXIST when the name is taken).
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+// The rename of the move flow, by the system's codes. A missing destination directory is "path
+// not found", as only a missing source is "file not found".
+DosError RenameFile(const std::string& from, const std::string& to);
+
+DosError DeleteFile(const std::string& path);
+
+// True when both names are one file (the same or another link to it).
+bool IsSameFile(const std::string& first, const std::string& second);
+
+// Bytes free for files on the file system that holds the directory, in 64 bits.
+std::optional<std::uint64_t> FreeSpace(const std::string& directory);
+
+// The directory part of a path of this system, "." when there is none.
+std::string DirectoryOf(const std::string& path);
+
+// Makes a directory's entries (a rename into it) durable.
+bool SyncDirectory(const std::string& directory);
+
+}  // namespace mover

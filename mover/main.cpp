@@ -1,0 +1,29 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "drive_map.h"
+#include "message_writer.h"
+#include "move_flow.h"
+#include "usage.h"
+
+int main(int argc, char** argv) {
+    mover::CommandLine line =
+        mover::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.Wanted) {
+        case mover::Action::kShowHelp:
+            std::cout << mover::UsageText();
+            return 0;
+        case mover::Action::kShowVersion:
+            std::cout << mover::VersionText();
+            return 0;
+        case mover::Action::kMove:
+            break;
+    }
+    const mover::DriveMap drives = mover::DriveMap::FromEnvironment();
+    mover::MessageWriter out(STDOUT_FILENO);
+    return mover::Mover(std::move(line), drives, out).Run();
+}

@@ -1,0 +1,124 @@
+#include "temp_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "file_services.h"
+#include "signal_cleanup.h"
+
+namespace mover {
+
+namespace {
+
+// Hidden, so that a search of the destination directory never finds a copy in the making.
+constexpr const char* kNamePrefix = "/.mover-";
+
+std::string RandomSuffix(std::random_device& random) {
+    char suffix[9];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+    return suffix;
+}
+
+}  // namespace
+
+TempFile::~TempFile() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+    if (!path_.empty()) {
+        SignalHold hold;
+        unlink(path_.c_str());
+        ClearRemoval();
+    }
+}
+
+bool TempFile::Register(std::string path) {
+    if (!RegisterForRemoval(path)) {
+        unlink(path.c_str());
+        return false;
+    }
+    path_ = std::move(path);
+    return true;
+}
+
+bool TempFile::CreateFile() {
+    std::string path = directory_ + kNamePrefix + "XXXXXX";
+    SignalHold hold;
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    fd_ = fd;
+    return Register(std::move(path));
+}
+
+bool TempFile::CreateLink(const std::string& target) {
+    std::random_device random;
+    SignalHold hold;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = directory_ + kNamePrefix + RandomSuffix(random);
+        if (symlink(target.c_str(), path.c_str()) == 0) {
+            return Register(std::move(path));
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TempFile::TakeOwnerAndMode(const struct stat& source) {
+    if (fd_ < 0) {
+        lchown(path_.c_str(), source.st_uid, source.st_gid);
+        return true;  // a link has no permission bits of its own
+    }
+    const bool owner_kept = fchown(fd_, source.st_uid, source.st_gid) == 0;
+    const mode_t mode = source.st_mode & (owner_kept ? 07777 : 0777);
+    return fchmod(fd_, mode) == 0;
+}
+
+bool TempFile::SetTimes(const struct stat& source) {
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    if (fd_ >= 0) {
+        return futimens(fd_, times) == 0;
+    }
+    return utimensat(AT_FDCWD, path_.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool TempFile::SyncAndClose() {
+    if (fd_ < 0) {
+        return true;
+    }
+    const bool synced = fsync(fd_) == 0;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    return synced && closed;
+}
+
+TempFile::CommitResult TempFile::Commit(const std::string& dest, bool replace) {
+    {
+        SignalHold hold;
+        const int err = replace ? (std::rename(path_.c_str(), dest.c_str()) == 0 ? 0 : errno)
+                                : RenameNoReplace(path_, dest);
+        if (err == EEXIST) {
+            return CommitResult::kDestinationExists;
+        }
+        if (err != 0) {
+            return CommitResult::kRenameFailed;
+        }
+        path_.clear();
+        ClearRemoval();
+    }
+    if (!SyncDirectory(directory_)) {
+        unlink(dest.c_str());
+        return CommitResult::kSyncFailed;
+    }
+    return CommitResult::kCommitted;
+}
+
+}  // namespace mover

@@ -1,0 +1,177 @@
+// Runs of the built program that move files onto another file system: a tmpfs that the test
+// mounts when it runs as root, else /dev/shm when that is another file system.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "access_gate.h"
+#include "mover_process.h"
+#include "test_tree.h"
+
+namespace mover::testing {
+namespace {
+
+std::vector<std::string> Names(const fs::path& root) {
+    std::vector<std::string> names;
+    for (const std::string& entry : TreeListing(root)) {
+        names.push_back(entry.substr(0, entry.find_first_of("=@|")));
+    }
+    return names;
+}
+
+void SetTimes(const fs::path& path, timespec mtime) {
+    const timespec times[2] = {{1'000'000'000, 500}, mtime};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+struct stat StatOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+class CrossDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mount_ = TmpfsMount::Create(std::size_t{64} << 20);
+        if (mount_) {
+            target_ = mount_->path();
+        } else if (fs::is_directory("/dev/shm") && !OnSameDevice("/dev/shm", source_.path())) {
+            shared_memory_ = std::make_unique<TempDir>("/dev/shm");
+            target_ = shared_memory_->path();
+        } else {
+            GTEST_SKIP() << "no other file system to move to: not root, and no /dev/shm apart";
+        }
+        ASSERT_FALSE(OnSameDevice(source_.path(), target_));
+    }
+
+    std::vector<std::string> DriveB(const fs::path& directory) const {
+        return {"DRIVE_B=" + directory.string()};
+    }
+
+    TempDir source_;
+    std::unique_ptr<TmpfsMount> mount_;
+    std::unique_ptr<TempDir> shared_memory_;
+    fs::path target_;
+};
+
+TEST_F(CrossDeviceTest, MovesADirectoryWholeWithTimesAndPermissions) {
+    const std::string content = RandomBytes(131'071, 7);
+    CreateTree(source_.path(), {"SUB/", "SUB/B=", "SUB/L@A.DAT"});
+    WriteFile(source_ / "SUB/A.DAT", content);
+    ASSERT_EQ(chmod((source_ / "SUB/A.DAT").c_str(), 0640), 0);
+    SetTimes(source_ / "SUB/A.DAT", {1'234'567'890, 123'456'789});
+    SetTimes(source_ / "SUB/L", {1'111'111'111, 222'222'222});
+
+    const MoverResult result = RunMover({"SUB", "B:"}, source_.path(), DriveB(target_));
+
+    EXPECT_EQ(result.out, "B:A.DAT\r\nB:B\r\nB:L\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(Names(target_), (std::vector<std::string>{"A.DAT", "B", "L"}));
+    EXPECT_EQ(ReadFile(target_ / "A.DAT"), content);
+    const struct stat copy = StatOf(target_ / "A.DAT");
+    EXPECT_EQ(copy.st_size, 131'071);
+    EXPECT_EQ(copy.st_mtim.tv_sec, 1'234'567'890);
+    EXPECT_EQ(copy.st_mtim.tv_nsec, 123'456'789);
+    EXPECT_EQ(copy.st_mode & 07777, 0640u);
+    EXPECT_EQ(fs::read_symlink(target_ / "L"), "A.DAT");
+    EXPECT_EQ(StatOf(target_ / "L").st_mtim.tv_sec, 1'111'111'111);
+    EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"SUB/"});
+}
+
+TEST_F(CrossDeviceTest, KeepsAFileOnTheOtherDriveWithoutTheOption) {
+    CreateTree(source_.path(), {"SUB/", "SUB/A.TXT=a", "SUB/B.TXT=new"});
+    CreateTree(target_, {"B.TXT=old"});
+
+    const MoverResult result = RunMover({"SUB/*.TXT", "B:"}, source_.path(), DriveB(target_));
+
+    EXPECT_EQ(result.out, "B:A.TXT\r\nB:B.TXT\r\nFile already exists\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=old"}));
+    EXPECT_EQ(TreeListing(source_.path()), (std::vector<std::string>{"SUB/", "SUB/B.TXT=new"}));
+}
+
+TEST_F(CrossDeviceTest, ReplacesAFileOnTheOtherDriveWithTheOption) {
+    CreateTree(source_.path(), {"SUB/", "SUB/A.TXT=a", "SUB/B.TXT=new"});
+    CreateTree(target_, {"B.TXT=old"});
+
+    const MoverResult result = RunMover({"SUB/*.TXT", "B:", "/D"}, source_.path(), DriveB(target_));
+
+    EXPECT_EQ(result.out, "B:A.TXT\r\nB:B.TXT\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=new"}));
+    EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"SUB/"});
+}
+
+TEST_F(CrossDeviceTest, RefusesAFileLargerThanTheFreeSpaceAndCreatesNothing) {
+    const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(64 * 1024);
+    if (!small) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    CreateTree(source_.path(), {"A.DAT=small"});
+    const std::string big = RandomBytes(200'000, 3);
+    WriteFile(source_ / "BIG.DAT", big);
+
+    const MoverResult result = RunMover({"*.DAT", "B:"}, source_.path(), DriveB(small->path()));
+
+    // The file moved before the failure stays moved.
+    EXPECT_EQ(result.out, "B:A.DAT\r\nB:BIG.DAT\r\nInsufficient disk space\r\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"A.DAT=small"});
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
+}
+
+// The disk fills up after the free-space check: another program takes the room while the
+// move waits at its open of the source.
+TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
+    const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(1024 * 1024);
+    if (!small) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const std::string content = RandomBytes(600 * 1024, 5);
+    WriteFile(source_ / "BIG.DAT", content);
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "BIG.DAT", AccessGate::At::kOpen);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"BIG.DAT", "B:"}, source_.path(), DriveB(small->path()));
+    ASSERT_TRUE(gate->WaitForAccess());
+    WriteFile(small->path() / "FILLER", std::string(700 * 1024, 'f'));
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(result.out, "B:BIG.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(Names(small->path()), std::vector<std::string>{"FILLER"});
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
+}
+
+TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenASignalEndsTheCopy) {
+    const std::string content = RandomBytes(8 * 1024 * 1024, 9);
+    WriteFile(source_ / "BIG.DAT", content);
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "BIG.DAT", AccessGate::At::kRead);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"BIG.DAT", "B:"}, source_.path(), DriveB(target_));
+    ASSERT_TRUE(gate->WaitForAccess());
+    const std::vector<std::string> during = Names(target_);
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_TRUE(during[0].starts_with(".mover-")) << during[0];
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_EQ(result.out, "B:BIG.DAT\r\n");
+    EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
+}
+
+}  // namespace
+}  // namespace mover::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mover::testing {
+
+struct MoverResult {
+    int exit_status = -1;  // -1 when a signal ended the run
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+// The built program, run with fork and exec (no shell) in a directory, with only the given
+// environment settings ("DRIVE_B=/some/dir").
+class MoverProcess {
+  public:
+    MoverProcess(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                 const std::vector<std::string>& environment = {});
+    // Kills a run that was not finished, so that no test leaves one behind.
+    ~MoverProcess();
+    MoverProcess(const MoverProcess&) = delete;
+    MoverProcess& operator=(const MoverProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Reads all output until the run ends, then collects its status.
+    MoverResult Finish();
+
+  private:
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+};
+
+MoverResult RunMover(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                     const std::vector<std::string>& environment = {});
+
+}  // namespace mover::testing

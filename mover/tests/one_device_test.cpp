@@ -1,0 +1,247 @@
+// Runs of the built program on one file system: every outcome that a rename can produce.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include "mover_process.h"
+#include "test_tree.h"
+
+namespace mover::testing {
+namespace {
+
+struct Scenario {
+    const char* name;
+    std::vector<std::string> before;  // the tree, in the notation of CreateTree
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+    std::vector<std::string> after;
+    std::vector<std::string> drives = {};  // "B=DRV": DRIVE_B names the tree's DRV
+};
+
+void PrintTo(const Scenario& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class OneDeviceTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(OneDeviceTest, WritesTheLinesEndsWithTheStatusAndLeavesTheTree) {
+    const Scenario& s = GetParam();
+    TempDir root;
+    CreateTree(root.path(), s.before);
+    std::vector<std::string> environment;
+    for (const std::string& drive : s.drives) {
+        environment.push_back("DRIVE_" + drive.substr(0, 1) + "=" +
+                              (root / drive.substr(2)).string());
+    }
+    const MoverResult result = RunMover(s.args, root.path(), environment);
+    EXPECT_EQ(result.out, s.out);
+    EXPECT_EQ(result.exit_status, s.status);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(TreeListing(root.path()), s.after);
+}
+
+const Scenario kScenarios[] = {
+    {"NoParameters", {"A.TXT=a"}, {}, "no parameters\r\n", 7, {"A.TXT=a"}},
+    {"OnlyTheOption", {"A.TXT=a"}, {"/D"}, "File not found\r\n", 1, {"A.TXT=a"}},
+    {"NothingMatches", {"A.TXT=a"}, {"*.DOC", "SUB"}, "File not found\r\n", 1, {"A.TXT=a"}},
+    {"Renames", {"A.TXT=a"}, {"A.TXT", "B.TXT"}, "B.TXT\r\n", 18, {"B.TXT=a"}},
+    {"KeepsAnExistingDestination",
+     {"A.TXT=a", "B.TXT=b"},
+     {"A.TXT", "B.TXT"},
+     "B.TXT\r\nFile already exists\r\n",
+     18,
+     {"A.TXT=a", "B.TXT=b"}},
+    {"ReplacesWithTheOption",
+     {"A.TXT=a", "B.TXT=b"},
+     {"A.TXT", "B.TXT", "/D"},
+     "B.TXT\r\n",
+     18,
+     {"B.TXT=a"}},
+    {"TakesTheOptionAnywhere",
+     {"A.TXT=a", "B.TXT=b"},
+     {"/d", "A.TXT", "B.TXT"},
+     "B.TXT\r\n",
+     18,
+     {"B.TXT=a"}},
+    // What the shell makes of an unquoted mover *.TXT SUB /D: nothing is moved or replaced.
+    {"RefusesAShellExpandedWildcard",
+     {"A.TXT=a", "B.TXT=b", "SUB/"},
+     {"A.TXT", "B.TXT", "SUB", "/D"},
+     "Too many parameters\r\n",
+     4,
+     {"A.TXT=a", "B.TXT=b", "SUB/"}},
+    {"RefusesAColonAfterMoreThanALetter",
+     {"A.TXT=a"},
+     {"A.TXT", "AB:X"},
+     "Parsing error\r\n",
+     4,
+     {"A.TXT=a"}},
+    {"TakesADashAsNoDestination",
+     {"SUB/", "SUB/A.TXT=a"},
+     {"SUB/A.TXT", "-x"},
+     "A.TXT\r\n",
+     18,
+     {"A.TXT=a", "SUB/"}},
+    {"MovesMatchingNormalFilesIntoADirectory",
+     {"A.TXT=a", "b.txt=b", "C.DOC=c", ".H.TXT=h", "D.TXT/", "P.TXT|", "SUB/"},
+     {"*.TXT", "SUB"},
+     "SUB\\A.TXT\r\nSUB\\b.txt\r\n",
+     18,
+     {".H.TXT=h", "C.DOC=c", "D.TXT/", "P.TXT|", "SUB/", "SUB/A.TXT=a", "SUB/b.txt=b"}},
+    {"MovesAllFilesOfADirectory",
+     {"SUB/", "SUB/A.TXT=a", "SUB/B=b", "OUT/"},
+     {"SUB", "OUT"},
+     "OUT\\A.TXT\r\nOUT\\B\r\n",
+     18,
+     {"OUT/", "OUT/A.TXT=a", "OUT/B=b", "SUB/"}},
+    {"KeepsEveryDotOfLongNames",
+     {"archive.tar.gz=z", "README=r", "OUT/"},
+     {"*.*", "OUT/"},
+     "OUT/README\r\nOUT/archive.tar.gz\r\n",
+     18,
+     {"OUT/", "OUT/README=r", "OUT/archive.tar.gz=z"}},
+    {"MovesNamesOfAnyLength",
+     {std::string(200, 'n') + ".text=x", "SUB/"},
+     {"*.TEXT", "SUB"},
+     "SUB\\" + std::string(200, 'n') + ".text\r\n",
+     18,
+     {"SUB/", "SUB/" + std::string(200, 'n') + ".text=x"}},
+    {"GoesOnPastAnExistingNextDestination",
+     {"A.TXT=a", "B.TXT=b", "B.BAK=old", "C.TXT=c"},
+     {"*.TXT", "*.BAK"},
+     "A.BAK\r\nB.BAK\r\nFile already exists\r\nC.BAK\r\n",
+     18,
+     {"A.BAK=a", "B.BAK=old", "B.TXT=b", "C.BAK=c"}},
+    {"ReplacesANextDestinationWithTheOption",
+     {"A.TXT=a", "B.TXT=b", "B.BAK=old"},
+     {"*.TXT", "*.BAK", "/D"},
+     "A.BAK\r\nB.BAK\r\n",
+     18,
+     {"A.BAK=a", "B.BAK=b"}},
+    {"NeverDeletesTheSourceAsItsOwnDestination",
+     {"A.TXT=a"},
+     {"A.TXT", "A.TXT", "/D"},
+     "A.TXT\r\nFile already exists\r\n",
+     18,
+     {"A.TXT=a"}},
+    {"NeverDeletesTheSourceFoundInOtherLetterCase",
+     {"A.TXT=a"},
+     {"a.txt", "A.TXT", "/D"},
+     "A.TXT\r\nFile already exists\r\n",
+     18,
+     {"A.TXT=a"}},
+    {"NeverDeletesNextSourcesAsTheirOwnDestinations",
+     {"A.TXT=a", "B.TXT=b"},
+     {"*.TXT", "*.*", "/D"},
+     "A.TXT\r\nFile already exists\r\nB.TXT\r\nFile already exists\r\n",
+     18,
+     {"A.TXT=a", "B.TXT=b"}},
+    {"PrefersTheNameAsTyped",
+     {"a.txt=lower", "A.TXT=upper", "SUB/"},
+     {"a.txt", "SUB"},
+     "SUB\\a.txt\r\n",
+     18,
+     {"A.TXT=upper", "SUB/", "SUB/a.txt=lower"}},
+    {"RefusesAnUnmappedSourceDrive",
+     {"A.TXT=a"},
+     {"Q:A.TXT"},
+     "Invalid drive specifier\r\n",
+     0,
+     {"A.TXT=a"}},
+    {"RefusesAnUnmappedDestinationDrive",
+     {"A.TXT=a"},
+     {"A.TXT", "q:"},
+     "Invalid drive specifier\r\n",
+     0,
+     {"A.TXT=a"}},
+    {"MovesToAMappedDrive",
+     {"A.TXT=a", "DRV/"},
+     {"A.TXT", "B:"},
+     "B:A.TXT\r\n",
+     18,
+     {"DRV/", "DRV/A.TXT=a"},
+     {"B=DRV"}},
+    {"MovesFromAMappedDrive",
+     {"DRV/", "DRV/X.TXT=x", "DRV/Y.DOC=y"},
+     {"b:\\*.TXT"},
+     "X.TXT\r\n",
+     18,
+     {"DRV/", "DRV/Y.DOC=y", "X.TXT=x"},
+     {"B=DRV"}},
+    // A wildcard can make a drive letter; one that is not mapped cannot be asked for space.
+    {"GoesOnPastADriveAWildcardMade",
+     {"A.TXT=a"},
+     {"A.TXT", "?:"},
+     "A:A.TXT\r\nInvalid drive specifier\r\n",
+     18,
+     {"A.TXT=a"}},
+    {"ReportsARefusedRenameAsInvalidPath",
+     {"A.TXT=a", "B.TXT|"},
+     {"A.TXT", "B.TXT"},
+     "B.TXT\r\nInvalid path\r\n",
+     6,
+     {"A.TXT=a", "B.TXT|"}},
+    {"ReportsAMissingDestinationDirectory",
+     {"A.TXT=a"},
+     {"A.TXT", "NODIR/B.TXT"},
+     "NODIR/B.TXT\r\nCan not move the file\r\n",
+     2,
+     {"A.TXT=a"}},
+    // "\*.*" appended again would give the same name forever.
+    {"EntersADestinationDirectoryOnce",
+     {"A.TXT=a", "SUB/", "SUB/A.TXT/"},
+     {"A.TXT", "SUB"},
+     "SUB\\A.TXT\r\nInvalid path\r\n",
+     6,
+     {"A.TXT=a", "SUB/", "SUB/A.TXT/"}},
+    {"KeepsAnAbsentDestinationInTheCurrentDirectory",
+     {"SUB/", "SUB/A.TXT=a", "A.TXT/"},
+     {"SUB/A.TXT"},
+     "A.TXT\r\nInvalid path\r\n",
+     6,
+     {"A.TXT/", "SUB/", "SUB/A.TXT=a"}},
+    {"MovesALinkAsALink",
+     {"A.TXT=a", "L.TXT@A.TXT", "SUB/"},
+     {"L.TXT", "SUB"},
+     "SUB\\L.TXT\r\n",
+     18,
+     {"A.TXT=a", "SUB/", "SUB/L.TXT@A.TXT"}},
+    {"EntersADirectoryThroughALink",
+     {"A.TXT=a", "D/", "L@D"},
+     {"A.TXT", "L"},
+     "L\\A.TXT\r\n",
+     18,
+     {"D/", "D/A.TXT=a", "L@D"}},
+    {"FindsNoDirectoriesPipesOrHiddenFiles",
+     {"X.TXT/", "P.TXT|", ".H.TXT=h"},
+     {"*.*", "SUB"},
+     "File not found\r\n",
+     1,
+     {".H.TXT=h", "P.TXT|", "X.TXT/"}},
+    {"FindsNothingInAnEmptyDirectory",
+     {"SUB/", "OUT/"},
+     {"SUB", "OUT"},
+     "File not found\r\n",
+     1,
+     {"OUT/", "SUB/"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, OneDeviceTest, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(OneDevice, NeverDeletesTheSourceUnderAnotherLinkName) {
+    TempDir root;
+    CreateTree(root.path(), {"A.TXT=a"});
+    ASSERT_EQ(link((root / "A.TXT").c_str(), (root / "B.TXT").c_str()), 0);
+    const MoverResult result = RunMover({"A.TXT", "B.TXT", "/D"}, root.path());
+    EXPECT_EQ(result.out, "B.TXT\r\nFile already exists\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(TreeListing(root.path()), (std::vector<std::string>{"A.TXT=a", "B.TXT=a"}));
+}
+
+}  // namespace
+}  // namespace mover::testing

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "mover_process.h"
+#include "test_tree.h"
+
+namespace mover::testing {
+namespace {
+
+TEST(ProgramInfo, VersionIsOneLine) {
+    TempDir root;
+    const MoverResult result = RunMover({"--version"}, root.path());
+    EXPECT_EQ(result.out, "mover 1.0\n");
+    EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST(ProgramInfo, HelpShowsTheUsageAndTellsToQuoteWildcards) {
+    TempDir root;
+    CreateTree(root.path(), {"A.TXT=a"});
+    const MoverResult result = RunMover({"--help", "A.TXT", "B.TXT"}, root.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_TRUE(result.out.starts_with("Usage: mover SOURCE [DESTINATION] [/D]\n")) << result.out;
+    EXPECT_NE(result.out.find("Quote wildcard patterns"), std::string::npos);
+    EXPECT_NE(result.out.find("DRIVE_X"), std::string::npos);
+    EXPECT_EQ(TreeListing(root.path()), std::vector<std::string>{"A.TXT=a"});
+}
+
+}  // namespace
+}  // namespace mover::testing

@@ -1,0 +1,120 @@
+#include "test_tree.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace mover::testing {
+
+TempDir::TempDir(const fs::path& parent) {
+    std::string name = (parent / "mover-test-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
+    }
+    path_ = name;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::unique_ptr<TmpfsMount> TmpfsMount::Create(std::size_t bytes) {
+    auto dir = std::make_unique<TempDir>();
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (mount("tmpfs", dir->path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<TmpfsMount>(new TmpfsMount(std::move(dir)));
+}
+
+TmpfsMount::~TmpfsMount() {
+    umount2(path().c_str(), MNT_DETACH);
+}
+
+bool OnSameDevice(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev;
+}
+
+void WriteFile(const fs::path& path, std::string_view content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+void CreateTree(const fs::path& root, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+        const std::size_t mark = entry.find_first_of("=@");
+        if (entry.ends_with('/')) {
+            fs::create_directories(root / entry);
+        } else if (entry.ends_with('|')) {
+            const fs::path path = root / entry.substr(0, entry.size() - 1);
+            if (mkfifo(path.c_str(), 0644) != 0) {
+                throw std::runtime_error("cannot make pipe " + path.string());
+            }
+        } else if (mark != std::string::npos && entry[mark] == '@') {
+            fs::create_symlink(entry.substr(mark + 1), root / entry.substr(0, mark));
+        } else if (mark != std::string::npos) {
+            WriteFile(root / entry.substr(0, mark), entry.substr(mark + 1));
+        } else {
+            throw std::invalid_argument("unknown tree entry " + entry);
+        }
+    }
+}
+
+namespace {
+
+std::string ListingEntry(const fs::directory_entry& entry, const std::string& name) {
+    const fs::file_status status = entry.symlink_status();
+    switch (status.type()) {
+        case fs::file_type::directory:
+            return name + "/";
+        case fs::file_type::symlink:
+            return name + "@" + fs::read_symlink(entry.path()).string();
+        case fs::file_type::fifo:
+            return name + "|";
+        case fs::file_type::regular:
+            return name + "=" + ReadFile(entry.path());
+        default:
+            return name + "?";
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> TreeListing(const fs::path& root) {
+    std::vector<std::string> listing;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        listing.push_back(ListingEntry(entry, entry.path().lexically_relative(root).string()));
+    }
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
+
+}  // namespace mover::testing

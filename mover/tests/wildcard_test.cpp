@@ -1,0 +1,49 @@
+#include "wildcard.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace mover {
+namespace {
+
+struct MatchCase {
+    const char* pattern;
+    const char* name;
+    bool matches;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << '"' << c.pattern << "\" on \"" << c.name << '"';
+}
+
+class MatchesPatternTest : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchesPatternTest, FollowsTheWildcardRules) {
+    const MatchCase& c = GetParam();
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchesPatternTest,
+    ::testing::Values(
+        MatchCase{"*.*", "A.TXT", true}, MatchCase{"*.*", "README", true},
+        MatchCase{"*.*", "archive.tar.gz", true}, MatchCase{"*.TXT", "a.txt", true},
+        MatchCase{"*.txt", "NOTES.TXT", true}, MatchCase{"*.TXT", "A.DOC", false},
+        MatchCase{"*.TXT", "A.TXT.BAK", false}, MatchCase{"*.gz", "archive.tar.gz", true},
+        MatchCase{"*.tar.gz", "archive.tar.gz", true}, MatchCase{"*.tar.gz", "x.gz", false},
+        // Without a "." the pattern finds only names without an extension.
+        MatchCase{"*", "README", true}, MatchCase{"*", "A.TXT", false},
+        MatchCase{"*.", "README", true}, MatchCase{"*.", "A.TXT", false},
+        MatchCase{"README", "readme", true}, MatchCase{"README", "README.TXT", false},
+        // "?" is any one character, or nothing once the field is used up.
+        MatchCase{"FILE?.TXT", "FILE1.TXT", true}, MatchCase{"FILE?.TXT", "FILE.TXT", true},
+        MatchCase{"FILE?.TXT", "FILE12.TXT", false}, MatchCase{"A?C.*", "ABC.X", true},
+        MatchCase{"A?C.*", "AC.X", false}, MatchCase{"??.???", "AB.C", true},
+        // "*" anywhere in a part takes any run, on names of any length.
+        MatchCase{"*B.TXT", "AAAB.TXT", true}, MatchCase{"*B.TXT", "AAAC.TXT", false},
+        MatchCase{"a*b*c*d*e*f*g*h*x.*", "abcdefghabcdefghabcdefghabcdefghabcdefgh.y", false},
+        MatchCase{"A.TXT", "A.TXT", true}, MatchCase{"", "A.TXT", false}));
+
+}  // namespace
+}  // namespace mover
