@@ -16,12 +16,17 @@ std::string PercentColumn(double value, double base) {
     return FormatPicture(" ###.## ", {Single{percent}});
 }
 
+// Under the period and year columns, each with its percentage.
+std::string IncomeRule(const std::string& amountRule, const std::string& percentRule) {
+    return std::string(31, ' ') + amountRule + percentRule + " " + amountRule + percentRule;
+}
+
 void PrintIncomeRule(ReportRun& run) {
-    PrintReportLine(run, std::string(31, ' ') + "  -------------  ------   -------------  ------");
+    PrintReportLine(run, IncomeRule("  -------------", "  ------"));
 }
 
 void PrintIncomeDoubleRule(ReportRun& run) {
-    PrintReportLine(run, std::string(31, ' ') + "  =============  ======   =============  ======");
+    PrintReportLine(run, IncomeRule("  =============", "  ======"));
 }
 
 // "NET " with the period's result, "/", and the year's: a debit balance is a loss.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ledger/data/transaction_record.h"
+#include "ledger/reports/report_rows.h"
+
+namespace ledger {
+
+// Main-menu choice 8: every detail account's balance forward, its transactions of the period,
+// its total and ending balance; at the end the total of all the period's amounts printed.
+class GeneralLedger : public ReportRows {
+  public:
+    bool Row(ReportRun& run, int slot) override;
+    void Close(ReportRun& run) override;
+
+  private:
+    double LedgerTotal = 0;
+};
+
+// One transaction line: date, journal, cross reference, the first 20 characters of the detail
+// and the amount.
+void PrintLedgerLine(ReportRun& run, const TransactionRecord& record);
+
+}  // namespace ledger
