@@ -38,10 +38,9 @@ void ShowAccountInWindow(Ledger& ledger, int slot) {
     const Account& account = ledger.books.chart.Slot(slot);
     PrintAt(ledger, 11, 22, FormatPicture("##", {static_cast<double>(account.PositionCode)}), 15,
             0);
-    PrintAt(ledger, 11, 31, FormatPicture("##", {static_cast<double>(account.AccountType)}), 15,
-            0);
-    PrintAt(ledger, 11, 40, FormatPicture("\\" + std::string(22, ' ') + "\\", {account.AccountName}),
-            15, 0);
+    PrintAt(ledger, 11, 31, FormatPicture("##", {static_cast<double>(account.AccountType)}), 15, 0);
+    PrintAt(ledger, 11, 40,
+            FormatPicture("\\" + std::string(22, ' ') + "\\", {account.AccountName}), 15, 0);
 }
 
 }  // namespace ledger

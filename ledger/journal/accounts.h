@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "ledger/frame/ledger_state.h"
 
 namespace ledger {

@@ -6,7 +6,6 @@
 #include "ledger/frame/field_editor.h"
 #include "ledger/frame/messages.h"
 #include "ledger/frame/picture.h"
-#include "ledger/frame/tables.h"
 #include "ledger/frame/text_helpers.h"
 
 namespace ledger {
@@ -15,8 +14,7 @@ namespace {
 constexpr std::string_view kKeyHelp = " Enter a valid KEY# or press [Esc] to exit.";
 constexpr std::string_view kAccountHelp =
     " Enter an Account Number from Chart of Accounts. Press [Esc] to Exit.";
-constexpr std::string_view kDateHelp =
-    " Input the date of the transaction in the format 'ddmmyy'.";
+constexpr std::string_view kDateHelp = " Input the date of the transaction in the format 'ddmmyy'.";
 constexpr std::string_view kXRefHelp =
     " A document number is helpful in locating the source document later.";
 constexpr std::string_view kDetailHelp =
@@ -50,11 +48,10 @@ void TakeStoredLine(JournalSession& session, int key) {
     session.line.Key = key;
     session.line.StoredAccount = TrimAtDoubleBlank(record.AccountField);
     session.line.StoredAmount = record.Amount();
-    session.defaults = LineDefaults{TrimAtDoubleBlank(record.JournalCode),
-                                    TrimAtDoubleBlank(record.DateField),
-                                    TrimAtDoubleBlank(record.CrossReference),
-                                    TrimAtDoubleBlank(record.Detail),
-                                    TrimAtDoubleBlank(record.AmountField)};
+    session.defaults =
+        LineDefaults{TrimAtDoubleBlank(record.JournalCode), TrimAtDoubleBlank(record.DateField),
+                     TrimAtDoubleBlank(record.CrossReference), TrimAtDoubleBlank(record.Detail),
+                     TrimAtDoubleBlank(record.AmountField)};
     session.CurrentJournal = JournalFromCode(session.defaults.JournalCode);
     HighlightJournal(session);
     ShowTransactionRow(session);
@@ -133,7 +130,8 @@ Field TakeText(JournalSession& session, std::string_view help, int column, size_
 
 Field TakeAmount(JournalSession& session) {
     ShowHelpLine(session.ledger, kAmountHelp);
-    std::string start = session.EntryMode ? "__________" : WithTemplate(session.defaults.Amount, 10);
+    std::string start =
+        session.EntryMode ? "__________" : WithTemplate(session.defaults.Amount, 10);
     std::string text = EditField(session, 65, start, kSignedDigits);
     if (Escaped(session)) {
         PrintOnRow(session, 65, "__________");

@@ -39,16 +39,16 @@ void DrawJournalNames(Ledger& ledger) {
 }
 
 void DrawColumnTitles(Ledger& ledger) {
-    const std::string titles = " Key# \xBA GLNo \xBA  Date  \xBA  XRef  \xBA"
-                               "    Transaction Detail    \xBA   Amount   ";
+    const std::string titles =
+        " Key# \xBA GLNo \xBA  Date  \xBA  XRef  \xBA"
+        "    Transaction Detail    \xBA   Amount   ";
     DrawTitledRow(ledger, 13, titles);
 }
 
 // Row 23: the message cell, the two indicator cells and the total cell.
 void DrawStatusRow(Ledger& ledger) {
     std::string inside = " " + Repeat(' ', 30) + " " + kBar + " " + Repeat(' ', 6) + " " + kBar +
-                         " " + Repeat(' ', 6) + " " + kBar + " " + Repeat(' ', 7) +
-                         Repeat(' ', 14);
+                         " " + Repeat(' ', 6) + " " + kBar + " " + Repeat(' ', 7) + Repeat(' ', 14);
     DrawBoxRow(ledger, 23, kBar, inside, kBar);
     PrintAt(ledger, 23, 5, " Use F1/F2 to change Journal  ", 0, 7);
     PrintAt(ledger, 23, 38, Repeat(' ', 6), 0, 7);
@@ -107,9 +107,8 @@ void HighlightJournal(JournalSession& session) {
     Ledger& ledger = session.ledger;
     int row = ledger.con.Row();
     int column = ledger.con.Column();
-    session.CurrentJournal = ((session.CurrentJournal - 1) % kJournalCount + kJournalCount) %
-                                 kJournalCount +
-                             1;
+    session.CurrentJournal =
+        ((session.CurrentJournal - 1) % kJournalCount + kJournalCount) % kJournalCount + 1;
     for (int j = 1; j <= kJournalCount; ++j) {
         const Journal& journal = JournalTable[static_cast<size_t>(j - 1)];
         int foreground = j == session.CurrentJournal ? 15 : 7;
@@ -148,8 +147,8 @@ void ShowRunningTotal(JournalSession& session) {
 }
 
 void DrawEmptyEntryRow(Ledger& ledger, int row) {
-    std::string inside = "  ____   ____   ______   ______   " + Repeat('_', 24) + "   " +
-                         Repeat('_', 10) + "  ";
+    std::string inside =
+        "  ____   ____   ______   ______   " + Repeat('_', 24) + "   " + Repeat('_', 10) + "  ";
     DrawBoxRow(ledger, row, kBar, inside, kBar);
 }
 

@@ -10,10 +10,16 @@
 namespace ledger {
 namespace {
 
+std::string CurrentCode(const JournalSession& session) {
+    return std::string(JournalTable[static_cast<size_t>(session.CurrentJournal - 1)].code);
+}
+
+// The line is filed in the journal chosen at the moment it is written.
 TransactionRecord RecordOfLine(const JournalSession& session) {
     const JournalLine& line = session.line;
-    std::string_view code = JournalTable[static_cast<size_t>(session.CurrentJournal - 1)].code;
-    return TransactionRecord{std::to_string(line.AccountNumber), std::string(code), line.Date,
+    return TransactionRecord{std::to_string(line.AccountNumber),
+                             CurrentCode(session),
+                             line.Date,
                              line.XRef,
                              line.Detail,
                              line.Amount};
@@ -30,8 +36,8 @@ bool EnterNewLine(JournalSession& session) {
     for (;;) {
         if (EnterJournalLine(session)) {
             const JournalLine& line = session.line;
-            std::string code(JournalTable[static_cast<size_t>(session.CurrentJournal - 1)].code);
-            session.defaults = LineDefaults{code, line.Date, line.XRef, line.Detail, line.Amount};
+            session.defaults =
+                LineDefaults{CurrentCode(session), line.Date, line.XRef, line.Detail, line.Amount};
             StoreLine(session, session.NextKey);
             session.ledger.books.NoTransactions = false;
             ++session.NextKey;

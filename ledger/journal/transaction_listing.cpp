@@ -23,10 +23,10 @@ std::string ListingLine(const TransactionRecord& record, int k, const std::strin
                         ListingTotals& totals) {
     const std::string& date = record.DateField;
     std::string line = FormatPicture("####", {static_cast<double>(k)}) + "  " +
-                       FormatPicture("####", {static_cast<double>(record.AccountNumber())}) +
-                       "  " + date.substr(0, 2) + "-" + date.substr(2, 2) + "-" +
-                       date.substr(4, 2) + "  " + record.JournalCode + " " +
-                       record.CrossReference + " " + record.Detail + " ";
+                       FormatPicture("####", {static_cast<double>(record.AccountNumber())}) + "  " +
+                       date.substr(0, 2) + "-" + date.substr(2, 2) + "-" + date.substr(4, 2) +
+                       "  " + record.JournalCode + " " + record.CrossReference + " " +
+                       record.Detail + " ";
     double amount = record.Amount();
     if (amount < 0) {
         totals.negative += amount;

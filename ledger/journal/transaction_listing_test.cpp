@@ -1,0 +1,120 @@
+#include "ledger/journal/transaction_listing.h"
+
+#include <gtest/gtest.h>
+
+#include "ledger/journal/journal_test_support.h"
+
+namespace ledger::testing {
+namespace {
+
+std::string Spaces(int count) {
+    return std::string(static_cast<size_t>(count), ' ');
+}
+
+const std::string kHeading =
+    "Acme Tools\r\nTransaction Listing\r\nPeriod Ended Thu, Dec 31, 2026\r\n" +
+    std::string(132, '-') + "\r\n\r\n";
+
+const std::string kLineOne =
+    "   1  1000  12-01-26  CR S1     Cash sale                       100.00" + Spaces(15) +
+    "  Cash in Bank\r\n";
+
+class ListingTest : public AcmeTest {
+  protected:
+    void List(const std::string& keys = "") {
+        h.device.Type(keys);
+        h.ledger.menuChoice = 3;
+        h.Run(ListTransactions);
+    }
+};
+
+std::vector<std::string> FourRecords() {
+    return {RecordBytes("1000", "CR", "120126", "S1", "Cash sale", "10000"),
+            RecordBytes("4000", "CK", "120226", "C-17", "PAID  IN FULL", "-12345"),
+            RecordBytes("", "", "", "", "", ""),
+            RecordBytes("9999", "JE", "010227", "", "Gone", "0")};
+}
+
+TEST_F(ListingTest, PrintsEveryRecordInKeyOrderWithTotals) {
+    Open(FourRecords());
+    List();
+    EXPECT_FALSE(h.scriptRanOut);
+    std::string expected =
+        kHeading + kLineOne + "   2  4000  12-02-26  CK C-17   PAID  IN FULL" + Spaces(12) +
+        Spaces(14) + "       123.45-  Sales\r\n" + "   3     0    -  -    " + Spaces(35) +
+        "         0.00" + Spaces(15) + "  \r\n" + "   4  9999  01-02-27  JE        Gone" +
+        Spaces(21) + "         0.00" + Spaces(15) + "  \r\n" + Spaces(56) +
+        "--------------  -------------\r\n" + Spaces(57) + "       100.00         123.45-\r\n" +
+        Spaces(56) + "==============  =============\r\n" + "\x0C\r\n";
+    EXPECT_EQ(h.printed, expected);
+    EXPECT_FALSE(h.ledger.books.transactions.IsOpen());
+    EXPECT_EQ(h.Text(12, 27, 29), "Press  Esc  to stop printing.");
+}
+
+TEST_F(ListingTest, ColumnsOfALine) {
+    Open(FourRecords());
+    List();
+    size_t start = kHeading.size();
+    std::string positive = h.printed.substr(start, kLineOne.size());
+    std::string negative = h.printed.substr(start + kLineOne.size(), 110);
+    EXPECT_EQ(positive.substr(57, 13), "       100.00") << "columns 58-70";
+    EXPECT_EQ(positive.substr(87, 12), "Cash in Bank") << "from column 88";
+    EXPECT_EQ(negative.substr(71, 14), "       123.45-") << "columns 72-85";
+    EXPECT_EQ(negative.substr(87, 5), "Sales");
+}
+
+TEST_F(ListingTest, EscStopsAfterTheCurrentLineWithOnlyTheFormFeed) {
+    Open(FourRecords());
+    List(Esc());
+    EXPECT_FALSE(h.scriptRanOut);
+    EXPECT_EQ(h.printed, kHeading + kLineOne + "\x0C\r\n");
+    EXPECT_FALSE(h.ledger.books.transactions.IsOpen());
+}
+
+TEST_F(ListingTest, OtherKeysAreTakenAndIgnored) {
+    Open({RecordBytes("1000", "CR", "120126", "S1", "Cash sale", "10000")});
+    List("xy");
+    EXPECT_EQ(h.printed, kHeading + kLineOne + Spaces(56) + "--------------  -------------\r\n" +
+                             Spaces(57) + "       100.00           0.00 \r\n" + Spaces(56) +
+                             "==============  =============\r\n\x0C\r\n");
+}
+
+TEST_F(ListingTest, NoTransactionsPrintsNothingAndRemovesTheEmptyFile) {
+    for (bool fileExists : {false, true}) {
+        LedgerHarness fresh;
+        WriteAcme(fresh);
+        if (fileExists) {
+            fresh.WriteFile("ACME.GL3", "");
+        }
+        fresh.OpenCompany("ACME");
+        fresh.Run(ListTransactions);
+        EXPECT_FALSE(fresh.scriptRanOut);
+        EXPECT_EQ(fresh.printed, "");
+        EXPECT_EQ(fresh.device.bells(), 1);
+        EXPECT_FALSE(fresh.Exists("ACME.GL3"));
+    }
+}
+
+TEST_F(ListingTest, PartialLastRecordPrintsAsIfPaddedWithBlanks) {
+    // 30 of 56 bytes: the file still counts two records.
+    Open({RecordBytes("1000", "CR", "120126", "S1", "Cash sale", "10000"),
+          "4000CR120326S2    Partial sale"});
+    List();
+    std::string second = h.printed.substr(kHeading.size() + kLineOne.size(), 94);
+    EXPECT_EQ(second, "   2  4000  12-03-26  CR S2     Partial sale" + Spaces(13) +
+                          "         0.00" + Spaces(15) + "  Sales\r\n");
+}
+
+TEST_F(ListingTest, FiftySixLinesFillAPageAndTheTotalsGoOnTheNext) {
+    std::vector<std::string> records(56, RecordBytes("1000", "CR", "120126", "", "", "1"));
+    Open(records);
+    List();
+    size_t firstBreak = h.printed.find("\x0C\r\n");
+    ASSERT_NE(firstBreak, std::string::npos);
+    EXPECT_EQ(h.printed.substr(firstBreak + 3, kHeading.size()), kHeading);
+    EXPECT_EQ(h.printed.substr(firstBreak + 3 + kHeading.size(), 58), Spaces(56) + "--");
+    EXPECT_EQ(h.printed.substr(h.printed.size() - 3), "\x0C\r\n");
+}
+
+}  // namespace
+}  // namespace ledger::testing
