@@ -375,5 +375,26 @@ TEST_F(EditTest, EscAtTheKeyLeavesWhenTheTotalIsZero) {
     EXPECT_FALSE(h.ledger.books.transactions.IsOpen());
 }
 
+TEST_F(EntryTest, StoredFieldsTheChecksRefuseMustBeRetypedWhenCorrected) {
+    Open({RecordBytes("8000", "CR", "AB1226", "", "Gone account", "ABC")});
+    // Enter keeps the stored account 8000, which is no longer in the chart.
+    h.device.Type("1\r\r");
+    Edit();
+    EXPECT_EQ(Message(), Cell(" Not on File! Try again."));
+    EXPECT_EQ(h.device.bells(), 1);
+
+    h.con.Clear();
+    h.device.Type("1\r1000\r\r");
+    Edit();
+    EXPECT_EQ(Message(), Cell(" Invalid date! Try again."));
+    EXPECT_EQ(HelpLine(), kDateHelp);
+
+    h.con.Clear();
+    h.device.Type("1\r1000\r120126\r\r\r\r");
+    Edit();
+    EXPECT_EQ(Record(1), "1000CR120126      Gone account            ABC         \r\n");
+    EXPECT_EQ(Total(), "       0.00 ") << "a non-numeric amount counts as 0";
+}
+
 }  // namespace
 }  // namespace ledger::testing
