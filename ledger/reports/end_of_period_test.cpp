@@ -1,0 +1,122 @@
+#include "ledger/reports/end_of_period.h"
+
+#include <gtest/gtest.h>
+
+#include "ledger/data/transactions.h"
+#include "ledger/reports/report_test_support.h"
+
+namespace ledger {
+namespace {
+
+using testing::Line;
+using testing::RecordsFile;
+using testing::SmallCompanyTest;
+
+class EndOfPeriodTest : public SmallCompanyTest {
+  protected:
+    std::vector<double> Balances() const {
+        std::vector<double> balances;
+        for (const Account& account : h.ledger.books.chart.accounts) {
+            balances.push_back(account.Balance);
+        }
+        return balances;
+    }
+
+    void Close() { h.Run(EndOfPeriod); }
+};
+
+const std::vector<Account> kChart = {
+    {100, 1, 0, "Cash", 0},     {150, 0, 0, "Suspense", 0},      {190, 1, 3, "HEADING", 0},
+    {995, 1, 11, "REVENUE", 0}, {1000, 1, 10, "Sales", -100000}, {3000, 1, 10, "Rent", 100000}};
+
+// Both kinds of detail account are posted, the left-out one too; blank records are passed over.
+TEST_F(EndOfPeriodTest, PostsThePeriodAndArchivesTheFile) {
+    std::vector<TransactionRecord> records = {TransactionRecord{"", "JE", "121526", "", "", "777"},
+                                              Line(100, 25000), Line(1000, -25000), Line(150, 500),
+                                              Line(3000, -500)};
+    Company(kChart, records);
+    Close();
+    EXPECT_EQ(Balances(), (std::vector<double>{25000, 500, 0, 0, -125000, 99500}));
+    EXPECT_TRUE(h.ledger.books.ChartChanged);
+    EXPECT_FALSE(h.ledger.books.IndexBuilt);
+    EXPECT_FALSE(h.Exists("SMALL.GL3"));
+    EXPECT_EQ(h.ReadFile("~SMALL.GL3"), RecordsFile(records));
+    EXPECT_EQ(h.Text(11, 34, 14), "Processing ...");
+    EXPECT_EQ(h.device.bells(), 0);
+    EXPECT_FALSE(h.scriptRanOut);
+}
+
+// The income accounts carry the year to date into the next period.
+TEST_F(EndOfPeriodTest, IncomeStatementAfterwardsShowsTheYearToDate) {
+    Company(kChart, {Line(1000, -25000), Line(100, 25000)});
+    Close();
+    EXPECT_EQ(LineOf(PrintLines(ReportKind::kIncomeStatement), "Sales").substr(31, 40),
+              "           0.00    0.00        1,250.00-");
+}
+
+TEST_F(EndOfPeriodTest, ASecondRunFindsNothingAndKeepsTheArchive) {
+    Company(kChart, {Line(100, 100), Line(3000, -100)});
+    Close();
+    std::string archive = h.ReadFile("~SMALL.GL3");
+    std::vector<double> posted = Balances();
+    Close();
+    EXPECT_EQ(Balances(), posted);
+    EXPECT_EQ(h.ReadFile("~SMALL.GL3"), archive);
+    EXPECT_FALSE(h.Exists("SMALL.GL3"));
+    EXPECT_EQ(h.device.bells(), 1);
+    EXPECT_TRUE(h.ledger.escFlag);
+}
+
+TEST_F(EndOfPeriodTest, ReplacesTheArchiveOfThePeriodBefore) {
+    Company(kChart, {Line(100, 100), Line(3000, -100)});
+    h.WriteFile("~SMALL.GL3", "the period before");
+    Close();
+    EXPECT_EQ(h.ReadFile("~SMALL.GL3"), RecordsFile({Line(100, 100), Line(3000, -100)}));
+}
+
+// A record whose account is not a detail account of the chart would be archived unposted.
+TEST_F(EndOfPeriodTest, RefusesAPeriodWithARecordItCannotPost) {
+    struct Case {
+        TransactionRecord bad;
+        std::string refusal;
+    };
+    for (const Case& c :
+         {Case{Line(999, 5), "Account 999 is not a detail account - period not closed."},
+          Case{Line(190, 5), "Account 190 is not a detail account - period not closed."},
+          Case{Line(995, 5), "Account 995 is not a detail account - period not closed."},
+          Case{TransactionRecord{"  10", "JE", "121526", "", "", "5"},
+               "Account   10 is not a detail account - period not closed."}}) {
+        std::vector<TransactionRecord> records = {Line(100, 5), Line(3000, -10), c.bad,
+                                                  Line(1000, 7)};
+        Company(kChart, records);
+        ASSERT_EQ(BuildTransactionIndex(h.ledger.books), IndexOutcome::kReady);
+        EXPECT_EQ(PlanPeriodPosting(h.ledger.books).refusal, c.refusal);
+
+        std::vector<double> before = Balances();
+        int bells = h.device.bells();
+        Close();
+        EXPECT_EQ(Balances(), before);
+        EXPECT_EQ(h.ReadFile("SMALL.GL3"), RecordsFile(records));
+        EXPECT_FALSE(h.Exists("~SMALL.GL3"));
+        EXPECT_EQ(h.device.bells(), bells + 1);
+    }
+}
+
+// Out of account order, the walk would pass records by: nothing is posted then either.
+TEST_F(EndOfPeriodTest, RefusesAChartOutOfAccountOrder) {
+    Company({{500, 1, 0, "E", 0},
+             {100, 1, 0, "A", 0},
+             {200, 1, 0, "B", 0},
+             {300, 1, 0, "C", 0},
+             {400, 1, 0, "D", 0}},
+            {Line(300, 100), Line(400, -100)});
+    ASSERT_EQ(BuildTransactionIndex(h.ledger.books), IndexOutcome::kReady);
+    EXPECT_EQ(PlanPeriodPosting(h.ledger.books).refusal,
+              "Chart not in account order - period not closed.");
+    Close();
+    EXPECT_EQ(Balances(), (std::vector<double>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(h.Exists("SMALL.GL3"));
+}
+
+}  // namespace
+}  // namespace ledger
