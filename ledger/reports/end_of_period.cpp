@@ -6,6 +6,7 @@
 #include "ledger/data/transactions.h"
 #include "ledger/frame/messages.h"
 #include "ledger/reports/index_search.h"
+#include "ledger/reports/record_view.h"
 
 namespace ledger {
 namespace {
@@ -25,15 +26,15 @@ bool Postable(const ChartOfAccounts& chart, const TransactionRecord& record) {
 
 // The account field of the first record, in record order, that cannot be posted; records of a
 // blank account are passed over. Counts the others.
-std::optional<std::string> FirstUnpostableAccount(CompanyBooks& books, int& postableRecords) {
+std::optional<std::string> FirstUnpostableAccount(const ChartOfAccounts& chart,
+                                                  const RecordView& records, int& postableRecords) {
     postableRecords = 0;
-    int count = books.transactions.RecordCount();
-    for (int k = 1; k <= count; ++k) {
-        TransactionRecord record = ReadTransaction(books, k);
+    for (int k = 1; k <= records.RecordCount(); ++k) {
+        TransactionRecord record = records.Record(k);
         if (IsBlankAccount(record.AccountField)) {
             continue;
         }
-        if (!Postable(books.chart, record)) {
+        if (!Postable(chart, record)) {
             std::string field = record.AccountField;
             return field.erase(field.find_last_not_of(' ') + 1);
         }
@@ -44,7 +45,8 @@ std::optional<std::string> FirstUnpostableAccount(CompanyBooks& books, int& post
 
 // One forward walk of the index beside the chart, as the reports make it; counts the records
 // it takes.
-std::vector<double> PeriodOfEachAccount(CompanyBooks& books, int& postedRecords) {
+std::vector<double> PeriodOfEachAccount(const CompanyBooks& books, const RecordView& records,
+                                        int& postedRecords) {
     const ChartOfAccounts& chart = books.chart;
     std::vector<double> periods(static_cast<size_t>(chart.AccountCount()), 0);
     postedRecords = 0;
@@ -52,9 +54,10 @@ std::vector<double> PeriodOfEachAccount(CompanyBooks& books, int& postedRecords)
     for (int slot = 1; slot <= chart.AccountCount(); ++slot) {
         const Account& account = chart.Slot(slot);
         if (IsDetailAccount(account)) {
-            periods[static_cast<size_t>(slot - 1)] = SearchAccountTransactions(
-                books, indexCursor, account.AccountNumber,
-                [&postedRecords](const TransactionRecord&) { ++postedRecords; });
+            AccountTransactions found =
+                SearchAccountTransactions(books.index, records, indexCursor, account.AccountNumber);
+            periods[static_cast<size_t>(slot - 1)] = found.sum;
+            postedRecords += found.count;
         }
     }
     return periods;
@@ -63,12 +66,14 @@ std::vector<double> PeriodOfEachAccount(CompanyBooks& books, int& postedRecords)
 }  // namespace
 
 PeriodPosting PlanPeriodPosting(CompanyBooks& books) {
+    RecordView records(books.transactions);
     int postableRecords = 0;
-    if (std::optional<std::string> account = FirstUnpostableAccount(books, postableRecords)) {
+    if (std::optional<std::string> account =
+            FirstUnpostableAccount(books.chart, records, postableRecords)) {
         return {{}, "Account " + *account + " is not a detail account - period not closed."};
     }
     int postedRecords = 0;
-    std::vector<double> periods = PeriodOfEachAccount(books, postedRecords);
+    std::vector<double> periods = PeriodOfEachAccount(books, records, postedRecords);
     if (postedRecords != postableRecords) {
         // Only a chart out of account order lets the walk pass a record by.
         return {{}, "Chart not in account order - period not closed."};

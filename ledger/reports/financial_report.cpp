@@ -1,10 +1,12 @@
 #include <memory>
+#include <optional>
 
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/transactions.h"
 #include "ledger/reports/balance_sheet.h"
 #include "ledger/reports/general_ledger.h"
 #include "ledger/reports/income_statement.h"
+#include "ledger/reports/record_view.h"
 #include "ledger/reports/report_frame.h"
 #include "ledger/reports/report_rows.h"
 
@@ -52,12 +54,14 @@ bool PassOverChart(ReportRun& run, ReportRows& rows) {
 
 }  // namespace
 
-double PeriodTransactions(ReportRun& run, const Account& account, const RecordVisitor& each) {
-    if (run.ledger.books.NoTransactions) {
+double ReportRows::PeriodTransactions(ReportRun& run, const Account& account,
+                                      const RecordVisitor& each) {
+    if (!records_) {
         return 0;
     }
-    return SearchAccountTransactions(run.ledger.books, run.IndexCursor, account.AccountNumber,
-                                     each);
+    return SearchAccountTransactions(run.ledger.books.index, *records_, run.IndexCursor,
+                                     account.AccountNumber, each)
+        .sum;
 }
 
 void RunFinancialReport(Ledger& ledger, ReportKind kind) {
@@ -67,10 +71,16 @@ void RunFinancialReport(Ledger& ledger, ReportKind kind) {
     IndexPeriod(ledger.books);
     PrintReportHeading(run);
     ShowStopHint(ledger);
-    run.IndexCursor = 1;
+    std::optional<RecordView> records;
+    if (!ledger.books.NoTransactions) {
+        records.emplace(ledger.books.transactions);
+        rows->UseRecords(&*records);
+        run.IndexCursor = 1;
+    }
     if (PassOverChart(run, *rows)) {
         rows->Close(run);
     }
+    records.reset();
     ledger.books.CloseAllFiles();
     ledger.printer.EjectPage();
     ledger.printer.Flush();

@@ -3,6 +3,7 @@
 #include "ledger/data/transactions.h"
 #include "ledger/frame/picture.h"
 #include "ledger/frame/text_helpers.h"
+#include "ledger/reports/record_view.h"
 
 namespace ledger {
 namespace {
@@ -49,11 +50,12 @@ PercentBase ComputePercentBase(CompanyBooks& books) {
         DiscardEmptyTransactions(books);
         return base;
     }
-    int count = books.transactions.RecordCount();
-    for (int k = 1; k <= count; ++k) {
-        TransactionRecord record = ReadTransaction(books, k);
-        if (InBaseRange(record.AccountNumber())) {
-            base.PeriodBase += record.Amount();
+    {
+        RecordView records(books.transactions);
+        for (int k = 1; k <= records.RecordCount(); ++k) {
+            if (InBaseRange(records.AccountNumber(k))) {
+                base.PeriodBase += records.Amount(k);
+            }
         }
     }
     books.CloseAllFiles();

@@ -1,36 +1,34 @@
 #include "ledger/reports/index_search.h"
 
-#include "ledger/data/transactions.h"
-
 namespace ledger {
 
-double SearchAccountTransactions(CompanyBooks& books, int& indexCursor, int accountNumber,
-                                 const RecordVisitor& each) {
-    const TransactionIndex& index = books.index;
+AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
+                                              const RecordView& records, int& indexCursor,
+                                              int accountNumber, const RecordVisitor& each) {
     int count = static_cast<int>(index.size());
-    double sum = 0;
+    AccountTransactions found;
     for (int position = indexCursor; position <= count; ++position) {
         const IndexEntry& entry = index[static_cast<size_t>(position - 1)];
         if (entry.AccountPart() == 0) {
             continue;
         }
-        TransactionRecord record = ReadTransaction(books, entry.record);
-        int number = record.AccountNumber();
+        int number = records.AccountNumber(entry.record);
         if (number < accountNumber) {
             continue;
         }
         if (number > accountNumber) {
             indexCursor = position;
-            return sum;
+            return found;
         }
-        sum += record.Amount();
+        found.sum += records.Amount(entry.record);
+        ++found.count;
         if (each) {
-            each(record);
+            each(records.Record(entry.record));
         }
     }
     // Everything left was this account's or below it: later accounts find nothing there.
     indexCursor = count + 1;
-    return sum;
+    return found;
 }
 
 }  // namespace ledger

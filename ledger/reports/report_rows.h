@@ -2,6 +2,7 @@
 
 #include "ledger/data/chart.h"
 #include "ledger/reports/index_search.h"
+#include "ledger/reports/record_view.h"
 #include "ledger/reports/report_frame.h"
 
 namespace ledger {
@@ -17,11 +18,17 @@ class ReportRows {
     virtual bool Row(ReportRun& run, int slot) = 0;
     // After the last slot, unless the user stopped the report.
     virtual void Close(ReportRun&) {}
-};
 
-// The account's transactions of the period through the run's merge cursor; 0 when the period
-// has none.
-double PeriodTransactions(ReportRun& run, const Account& account,
-                          const RecordVisitor& each = nullptr);
+    // The period's records for the searches; none when the period has no transactions.
+    void UseRecords(const RecordView* records) { records_ = records; }
+
+  protected:
+    // The account's transactions of the period through the run's merge cursor.
+    double PeriodTransactions(ReportRun& run, const Account& account,
+                              const RecordVisitor& each = nullptr);
+
+  private:
+    const RecordView* records_ = nullptr;
+};
 
 }  // namespace ledger

@@ -1,0 +1,74 @@
+#include "ledger/reports/record_view.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ledger/data/file_services.h"
+#include "ledger/data/ledger_error.h"
+#include "ledger/data/number_text.h"
+
+namespace ledger {
+namespace {
+
+[[noreturn]] void Fail(const std::string& path) {
+    int saved = errno;
+    throw LedgerError(ErrorNumberFromErrno(saved), step::kReadTransaction,
+                      path + ": cannot read the records: " + std::strerror(saved));
+}
+
+}  // namespace
+
+RecordView::RecordView(const TransactionsFile& file) {
+    int fd = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(file.path());
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        Fail(file.path());
+    }
+    length_ = static_cast<size_t>(st.st_size);
+    if (length_ > 0) {
+        void* mapped = mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED) {
+            close(fd);
+            Fail(file.path());
+        }
+        bytes_ = static_cast<const char*>(mapped);
+    }
+    close(fd);
+}
+
+RecordView::~RecordView() {
+    if (bytes_) {
+        munmap(const_cast<char*>(bytes_), length_);
+    }
+}
+
+std::string_view RecordView::Field(int k, size_t offset, size_t width) const {
+    size_t start = static_cast<size_t>(k - 1) * kRecordLength + offset;
+    if (k < 1 || start >= length_) {
+        return {};
+    }
+    return std::string_view(bytes_ + start, std::min(width, length_ - start));
+}
+
+int RecordView::AccountNumber(int k) const {
+    return static_cast<int>(NumberAtStart(Field(k, 0, 4)));
+}
+
+double RecordView::Amount(int k) const {
+    return NumberAtStart(Field(k, 42, 12));
+}
+
+TransactionRecord RecordView::Record(int k) const {
+    return TransactionRecord::FromBytes(Field(k, 0, kRecordLength));
+}
+
+}  // namespace ledger
