@@ -3,9 +3,15 @@
 namespace console {
 
 void Printer::Print(std::string_view text) {
-    for (char c : text) {
-        pending_ += c;
-        if (static_cast<uint8_t>(c) >= 32 && ++column_ == width_) {
+    while (!text.empty()) {
+        size_t taken = 0;
+        bool full = false;
+        while (taken < text.size() && !full) {
+            full = static_cast<uint8_t>(text[taken++]) >= 32 && ++column_ == width_;
+        }
+        pending_.append(text.substr(0, taken));
+        text.remove_prefix(taken);
+        if (full) {
             EndLine();
         }
     }

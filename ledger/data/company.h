@@ -26,6 +26,7 @@ struct CompanyFiles {
 struct IndexEntry {
     std::string key;
     int record = 0;
+    int calendarDate = 0;  // the key's date as yyyymmdd, for ordering
 
     // The key's account part read as a number.
     int AccountPart() const;

@@ -28,7 +28,7 @@ std::string RightAlignedLastFour(const std::string& text) {
 IndexEntry MakeIndexEntry(const TransactionRecord& record, int k) {
     return IndexEntry{RightAlignedLastFour(TrimAtDoubleBlank(record.AccountField)) +
                           record.DateField.substr(0, 6) + RightAlignedLastFour(std::to_string(k)),
-                      k};
+                      k, CalendarOrder(record.DateField)};
 }
 
 // Account part as text, then the calendar date (so a period across a year end stays in order),
@@ -38,10 +38,8 @@ bool IndexOrder(const IndexEntry& a, const IndexEntry& b) {
     if (byAccount != 0) {
         return byAccount < 0;
     }
-    int dateA = CalendarOrder(std::string_view(a.key).substr(4, 6));
-    int dateB = CalendarOrder(std::string_view(b.key).substr(4, 6));
-    if (dateA != dateB) {
-        return dateA < dateB;
+    if (a.calendarDate != b.calendarDate) {
+        return a.calendarDate < b.calendarDate;
     }
     return a.record < b.record;
 }
@@ -60,6 +58,7 @@ TransactionRecord ReadTransaction(CompanyBooks& books, int k) {
 void WriteTransaction(CompanyBooks& books, int k, const TransactionRecord& record) {
     books.transactions.Write(k, record);
     books.IndexBuilt = false;
+    books.NoTransactions = false;
 }
 
 double ScanTransactions(CompanyBooks& books) {
@@ -129,11 +128,11 @@ IndexOutcome BuildTransactionIndex(CompanyBooks& books) {
         DiscardEmptyTransactions(books);
         return IndexOutcome::kFileEmpty;
     }
-    int count = books.transactions.RecordCount();
+    std::vector<TransactionRecord> records = books.transactions.ReadAll();
     TransactionIndex index;
-    index.reserve(static_cast<size_t>(count));
-    for (int k = 1; k <= count; ++k) {
-        index.push_back(MakeIndexEntry(books.transactions.Read(k), k));
+    index.reserve(records.size());
+    for (size_t k = 1; k <= records.size(); ++k) {
+        index.push_back(MakeIndexEntry(records[k - 1], static_cast<int>(k)));
     }
     std::sort(index.begin(), index.end(), IndexOrder);
     books.index = std::move(index);

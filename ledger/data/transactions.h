@@ -7,7 +7,8 @@ namespace ledger {
 // Opens (creating when absent) the company's TransactionsFile; it stays open for the caller.
 void OpenTransactions(CompanyBooks& books);
 TransactionRecord ReadTransaction(CompanyBooks& books, int k);
-// Writing record TransactionCount + 1 appends; an existing record is replaced in place.
+// Writing record TransactionCount + 1 appends; an existing record is replaced in place. The file
+// then holds a record: IndexBuilt and NoTransactions are cleared.
 void WriteTransaction(CompanyBooks& books, int k, const TransactionRecord& record);
 
 // Opens the file and finds TransactionCount; returns the sum of the amounts before the first

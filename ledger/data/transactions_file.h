@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ledger/data/transaction_record.h"
 
@@ -24,6 +25,8 @@ class TransactionsFile {
     // The file length over 56, rounded half away from zero.
     int RecordCount() const;
     TransactionRecord Read(int k) const;
+    // Every record at once, for a pass over the whole file.
+    std::vector<TransactionRecord> ReadAll() const;
     // Writes all 56 bytes and syncs them before returning, so an accepted line survives a crash.
     void Write(int k, const TransactionRecord& record);
 
