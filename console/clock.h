@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace console {
 
@@ -16,5 +17,16 @@ struct LocalTime {
     int second = 0;
     int hundredths = 0;
 };
+
+// The broken-down time of a calendar time and its milliseconds.
+inline LocalTime LocalTimeOf(const std::tm& tm, Millis time) {
+    return LocalTime{tm.tm_year + 1900,
+                     tm.tm_mon + 1,
+                     tm.tm_mday,
+                     tm.tm_hour,
+                     tm.tm_min,
+                     tm.tm_sec,
+                     static_cast<int>(time % 1000 / 10)};
+}
 
 }  // namespace console

@@ -26,13 +26,7 @@ LocalTime HeadlessDevice::ToLocal(Millis time) {
     std::time_t seconds = static_cast<std::time_t>(time / 1000);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
-    return LocalTime{tm.tm_year + 1900,
-                     tm.tm_mon + 1,
-                     tm.tm_mday,
-                     tm.tm_hour,
-                     tm.tm_min,
-                     tm.tm_sec,
-                     static_cast<int>(time % 1000 / 10)};
+    return LocalTimeOf(tm, time);
 }
 
 HeadlessDevice& HeadlessDevice::Type(std::string_view text) {

@@ -78,31 +78,27 @@ TEST_F(Lpt1Setting, PipeFeedsACommand) {
     EXPECT_EQ(ReadAll(path), "through the pipe\r\n");
 }
 
-TEST_F(Lpt1Setting, UnwritableTargetIsADeviceFault) {
-    auto path = dir_ / "missing-dir" / "out.prn";
-    setenv("LPT1", path.c_str(), 1);
-    Printer printer(OpenConfiguredPrinter());
-    printer.PrintLine("x");
-    try {
-        printer.Flush();
-        FAIL() << "no error";
-    } catch (const PrinterError& e) {
-        EXPECT_EQ(e.number(), 25);
-    }
-}
-
-TEST_F(Lpt1Setting, FullDiskIsOutOfPaper) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
-    setenv("LPT1", "/dev/full", 1);
-    Printer printer(OpenConfiguredPrinter());
-    printer.PrintLine("x");
-    try {
-        printer.Flush();
-        FAIL() << "no error";
-    } catch (const PrinterError& e) {
-        EXPECT_EQ(e.number(), 27);
+TEST_F(Lpt1Setting, FailuresRaiseThePrinterErrors) {
+    struct Case {
+        std::string target;
+        int number;
+    };
+    const Case cases[] = {
+        {(dir_ / "missing-dir" / "out.prn").string(), 25},  // cannot be opened: device fault
+        {"/dev/full", 27},                                  // no room: out of paper
+        {"|exit 0", 25},                                    // a command that takes nothing
+    };
+    for (const Case& c : cases) {
+        setenv("LPT1", c.target.c_str(), 1);
+        Printer printer(OpenConfiguredPrinter());
+        try {
+            // More than the printer holds back: it is sent before the report ends.
+            printer.PrintLine(std::string(200000, 'x'));
+            printer.Flush();
+            ADD_FAILURE() << "no error for " << c.target;
+        } catch (const PrinterError& e) {
+            EXPECT_EQ(e.number(), c.number) << c.target;
+        }
     }
 }
 

@@ -237,13 +237,7 @@ LocalTime TerminalDevice::ToLocal(Millis time) {
     std::time_t seconds = static_cast<std::time_t>(time / 1000);
     std::tm tm{};
     localtime_r(&seconds, &tm);
-    return LocalTime{tm.tm_year + 1900,
-                     tm.tm_mon + 1,
-                     tm.tm_mday,
-                     tm.tm_hour,
-                     tm.tm_min,
-                     tm.tm_sec,
-                     static_cast<int>(time % 1000 / 10)};
+    return LocalTimeOf(tm, time);
 }
 
 void TerminalDevice::SleepUntil(Millis time) {
