@@ -22,31 +22,31 @@ void StartUp(Ledger& ledger) {
     ledger.books.IndexBuilt = false;
 }
 
-// The run from the title screen on; returns the exit status.
-int Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
+// The run from the title screen on.
+LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
     StartUp(ledger);
     TitleScreen(ledger);
-    double openingTotal = 0;
-    switch (SelectCompany(ledger, armed, openingTotal)) {
+    CompanySelection company = SelectCompany(ledger, armed);
+    switch (company.choice) {
         case CompanyChoice::kEscaped:
-            return 0;
+            return {0, ""};
         case CompanyChoice::kChartMissing:
-            return kFailureStatus;
+            return {kFailureStatus, company.problem};
         case CompanyChoice::kLoaded:
             break;
     }
     ledger.headerOnly = false;
-    if (openingTotal != 0) {
-        MessageLine(ledger,
-                    "Opening Balances are Out of Balance by " + OutOfBalanceText(openingTotal));
+    if (company.openingTotal != 0) {
+        MessageLine(ledger, "Opening Balances are Out of Balance by " +
+                                OutOfBalanceText(company.openingTotal));
         Pause(ledger);
-        return kFailureStatus;
+        return {kFailureStatus, ""};
     }
     if (!EnterPeriodEnd(ledger)) {
-        return 0;
+        return {0, ""};
     }
     MainMenu(ledger, actions);
-    return 0;
+    return {0, ""};
 }
 
 LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
@@ -65,9 +65,9 @@ LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
 LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions) {
     bool armed = false;
     try {
-        int status = Run(ledger, actions, armed);
+        LedgerOutcome outcome = Run(ledger, actions, armed);
         ledger.books.CloseAllFiles();
-        return {status, ""};
+        return outcome;
     } catch (const LedgerError& e) {
         return Unrecoverable(ledger, armed, e.number(), e.step(), e.what());
     } catch (const console::PrinterError& e) {

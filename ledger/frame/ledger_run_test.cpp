@@ -98,6 +98,7 @@ TEST_F(StartUp, MissingChartEndsTheProgram) {
     LedgerOutcome outcome = h.RunProgram();
     EXPECT_FALSE(h.scriptRanOut);
     EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.diagnostic, "NOCHART.GL2: No such file or directory");
     EXPECT_EQ(h.Screen(), std::string(25, '\n'));
 }
 

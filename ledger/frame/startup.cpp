@@ -10,7 +10,7 @@
 
 namespace ledger {
 
-CompanyChoice SelectCompany(Ledger& ledger, bool& armed, double& openingTotal) {
+CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
     ledger.headerOnly = true;
     ScreenHeader(ledger);
     for (;;) {
@@ -21,19 +21,18 @@ CompanyChoice SelectCompany(Ledger& ledger, bool& armed, double& openingTotal) {
             PrintAt(ledger, 11, 32, "Company:  ");
             name = FieldEditor(ledger, "________", EditorOptions{false, true, true, false});
             if (ledger.escFlag) {
-                return CompanyChoice::kEscaped;
+                return {CompanyChoice::kEscaped, 0, ""};
             }
         } while (TrimAtDoubleBlank(name).empty());
         armed = true;
         try {
-            openingTotal = LoadCompany(ledger.books, name);
-            return CompanyChoice::kLoaded;
+            return {CompanyChoice::kLoaded, LoadCompany(ledger.books, name), ""};
         } catch (const ControlFileMissing&) {
             ErrorMessage(ledger, "Control File Missing - Try Again!");
-        } catch (const ChartFileMissing&) {
+        } catch (const ChartFileMissing& missing) {
             ErrorMessage(ledger, "Chart of Accounts Missing - Program Terminated.");
             ledger.con.Clear();
-            return CompanyChoice::kChartMissing;
+            return {CompanyChoice::kChartMissing, 0, missing.what()};
         }
     }
 }

@@ -8,8 +8,14 @@ namespace ledger {
 
 enum class CompanyChoice { kLoaded, kEscaped, kChartMissing };
 
+struct CompanySelection {
+    CompanyChoice choice = CompanyChoice::kEscaped;
+    double openingTotal = 0;  // the sum of the loaded balances
+    std::string problem;      // why the chart could not be opened
+};
+
 // Asks for the company until its files load; `armed` is set once the error handler takes over.
-CompanyChoice SelectCompany(Ledger& ledger, bool& armed, double& openingTotal);
+CompanySelection SelectCompany(Ledger& ledger, bool& armed);
 
 // The "$ 1234.56 " text of an opening total in cents.
 std::string OutOfBalanceText(double totalCents);
