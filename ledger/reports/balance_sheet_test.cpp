@@ -5,16 +5,10 @@
 namespace ledger {
 namespace {
 
+using testing::Blanks;
 using testing::Line;
+using testing::Padded;
 using testing::SmallCompanyTest;
-
-std::string Blanks(size_t n) {
-    return std::string(n, ' ');
-}
-
-std::string Padded(const std::string& text, size_t width) {
-    return text + Blanks(width - text.size());
-}
 
 const std::string kHeading = Blanks(36) + "Small Co\r\n" + Blanks(34) + "Balance Sheet\r\n" +
                              Blanks(29) + "As At Thu, Dec 31, 2026\r\n\r\n";

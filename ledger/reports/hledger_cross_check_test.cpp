@@ -13,15 +13,12 @@ namespace {
 using crosscheck::HledgerBalances;
 using testing::ExampleFile;
 using testing::LedgerHarness;
+using testing::Padded;
 using testing::PrintedLines;
 using testing::RecordsFile;
 
 constexpr int kRecords = 1800;
 constexpr uint32_t kSeed = 19851225;
-
-std::string Padded(const std::string& text, size_t width) {
-    return (text + std::string(width, ' ')).substr(0, width);
-}
 
 // "  12,345.67-" as cents.
 long long PrintedCents(std::string amount) {

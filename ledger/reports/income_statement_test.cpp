@@ -7,12 +7,9 @@
 namespace ledger {
 namespace {
 
+using testing::Blanks;
 using testing::Line;
 using testing::SmallCompanyTest;
-
-std::string Blanks(size_t n) {
-    return std::string(n, ' ');
-}
 
 const std::string kHeading = Blanks(36) + "Small Co\r\n" + Blanks(32) + "Income Statement\r\n" +
                              Blanks(21) + "For The Period Ended Thu, Dec 31, 2026\r\n\r\n";

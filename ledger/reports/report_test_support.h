@@ -26,6 +26,15 @@ inline std::string RecordsFile(const std::vector<TransactionRecord>& records) {
     return bytes;
 }
 
+inline std::string Blanks(size_t n) {
+    return std::string(n, ' ');
+}
+
+// The text padded with blanks, or cut, to the width.
+inline std::string Padded(const std::string& text, size_t width) {
+    return (text + Blanks(width)).substr(0, width);
+}
+
 // The printed lines without their CR LF.
 inline std::vector<std::string> PrintedLines(const std::string& bytes) {
     std::vector<std::string> lines;
