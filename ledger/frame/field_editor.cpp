@@ -135,7 +135,10 @@ class Editor {
         buffer_ = buffer_.substr(0, buffer_.find('_'));
         int start = column_;
         if (options_.isSigned && negative_) {
-            buffer_.insert(0, "-");
+            // A stored credit offered again already carries its sign; it is not signed twice.
+            if (!buffer_.starts_with('-')) {
+                buffer_.insert(0, "-");
+            }
             start = column_ - 1;
         } else if (options_.isSigned) {
             ledger_.con.Locate(row_, column_ - 1);

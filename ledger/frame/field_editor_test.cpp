@@ -51,6 +51,8 @@ TEST(FieldEditor, EditsByTheRules) {
         {"signed minus", "__________", kSignedDigits, Keys("1234-"), "-1234"},
         {"signed plus", "__________", kSignedDigits, Keys("1234+"), "1234"},
         {"signed enter", "__________", kSignedDigits, Keys("1234\r"), "1234"},
+        {"a stored credit confirmed with minus", "-12345____", kSignedDigits, Keys("-"), "-12345"},
+        {"a stored credit kept with Enter", "-12345____", kSignedDigits, Keys("\r"), "-12345"},
         {"unsigned minus ends like Enter", "____", kDigitsOnly, Keys("12-"), "12"},
         {"digits only ignores letters", "____", kDigitsOnly, Keys("1a2\r"), "12"},
         {"upper case", "________", upper, Keys("acme\r"), "ACME"},
