@@ -28,12 +28,6 @@ namespace {
 
 constexpr size_t kMaxTitleLength = 255;
 
-[[noreturn]] void FailWithErrno(int step, const std::string& file, const std::string& what) {
-    int saved = errno;
-    throw LedgerError(ErrorNumberFromErrno(saved), step,
-                      file + ": " + what + ": " + std::strerror(saved));
-}
-
 std::string ReadCompanyTitle(const std::string& controlFile) {
     std::string path;
     std::string bytes;
@@ -66,28 +60,6 @@ ChartOfAccounts ReadChart(const std::string& chartFile) {
     return ParseChart(bytes, chartFile);
 }
 
-// Renames, deleting an existing target and trying once more when the first attempt fails.
-void RenameReplacing(const std::string& from, const std::string& to, int step,
-                     const std::string& what) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-        return;
-    }
-    if (std::remove(to.c_str()) != 0 && errno != ENOENT) {
-        FailWithErrno(step, to, "cannot delete the old " + what);
-    }
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        FailWithErrno(step, from, "cannot rename it to " + to);
-    }
-}
-
-std::string Resolved(const std::string& formed, int step) {
-    std::string path;
-    if (!ResolveFileName(formed, path)) {
-        throw LedgerError(error::kDeviceUnavailable, step, formed + ": the drive is not mapped");
-    }
-    return path;
-}
-
 }  // namespace
 
 double LoadCompany(CompanyBooks& books, std::string_view companyName) {
@@ -107,11 +79,11 @@ double LoadCompany(CompanyBooks& books, std::string_view companyName) {
 
 void SaveChart(CompanyBooks& books) {
     books.CloseAllFiles();
-    std::string chartPath = Resolved(books.files.ChartFile, step::kSaveChart);
-    std::string backupPath = Resolved(books.files.ChartBackupFile, step::kSaveChart);
+    std::string chartPath = ResolvedFileName(books.files.ChartFile, step::kSaveChart);
+    std::string backupPath = ResolvedFileName(books.files.ChartBackupFile, step::kSaveChart);
     std::string fresh = WriteTemporaryBeside(chartPath, FormatChart(books.chart), step::kSaveChart);
     try {
-        RenameReplacing(chartPath, backupPath, step::kBackupChart, "chart backup");
+        RenameReplacing(chartPath, backupPath, step::kBackupChart);
     } catch (...) {
         std::remove(fresh.c_str());
         throw;

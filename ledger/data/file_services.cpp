@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -113,6 +114,33 @@ bool ResolveFileName(std::string_view formed, std::string& path) {
     }
     path = MatchLetterCase(directory, base);
     return true;
+}
+
+std::string ResolvedFileName(std::string_view formed, int step) {
+    std::string path;
+    if (!ResolveFileName(formed, path)) {
+        throw LedgerError(error::kDeviceUnavailable, step,
+                          std::string(formed) + ": the drive is not mapped");
+    }
+    return path;
+}
+
+void FailWithErrno(int step, const std::string& file, const std::string& what) {
+    int saved = errno;
+    throw LedgerError(ErrorNumberFromErrno(saved), step,
+                      file + ": " + what + ": " + std::strerror(saved));
+}
+
+void RenameReplacing(const std::string& from, const std::string& to, int step) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+        return;
+    }
+    if (std::remove(to.c_str()) != 0 && errno != ENOENT) {
+        FailWithErrno(step, to, "cannot delete it to make room");
+    }
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        FailWithErrno(step, from, "cannot rename it to " + to);
+    }
 }
 
 std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step) {

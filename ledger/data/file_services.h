@@ -14,6 +14,15 @@ int ErrorNumberFromErrno(int error);
 // Nothing when the name has a drive letter that is not mapped.
 bool ResolveFileName(std::string_view formed, std::string& path);
 
+// ResolveFileName, or a LedgerError (device unavailable) at the step when the drive is not mapped.
+std::string ResolvedFileName(std::string_view formed, int step);
+
+// A LedgerError at the step for the errno of the operation that just failed on the file.
+[[noreturn]] void FailWithErrno(int step, const std::string& file, const std::string& what);
+
+// Renames, deleting an existing target and trying once more when the first attempt fails.
+void RenameReplacing(const std::string& from, const std::string& to, int step);
+
 // The directory part of a formed name ("" when none), and the rest.
 std::string_view DirectoryPart(std::string_view formed);
 

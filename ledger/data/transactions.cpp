@@ -12,14 +12,6 @@
 namespace ledger {
 namespace {
 
-std::string ResolvedPath(const std::string& formed, int step) {
-    std::string path;
-    if (!ResolveFileName(formed, path)) {
-        throw LedgerError(error::kDeviceUnavailable, step, formed + ": the drive is not mapped");
-    }
-    return path;
-}
-
 std::string RightAlignedLastFour(const std::string& text) {
     std::string padded = std::string(4, ' ') + text;
     return padded.substr(padded.size() - 4);
@@ -48,7 +40,8 @@ bool IndexOrder(const IndexEntry& a, const IndexEntry& b) {
 
 void OpenTransactions(CompanyBooks& books) {
     books.CloseAllFiles();
-    books.transactions.Open(ResolvedPath(books.files.TransactionsFile, step::kOpenTransactions));
+    books.transactions.Open(
+        ResolvedFileName(books.files.TransactionsFile, step::kOpenTransactions));
 }
 
 TransactionRecord ReadTransaction(CompanyBooks& books, int k) {
@@ -86,36 +79,19 @@ void DiscardEmptyTransactions(CompanyBooks& books) {
     std::string path = books.transactions.path();
     books.CloseAllFiles();
     if (path.empty()) {
-        path = ResolvedPath(books.files.TransactionsFile, step::kDeleteTransactions);
+        path = ResolvedFileName(books.files.TransactionsFile, step::kDeleteTransactions);
     }
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-        int saved = errno;
-        throw LedgerError(
-            ErrorNumberFromErrno(saved), step::kDeleteTransactions,
-            books.files.TransactionsFile + ": cannot delete: " + std::strerror(saved));
+        FailWithErrno(step::kDeleteTransactions, books.files.TransactionsFile, "cannot delete");
     }
 }
 
 void ArchiveTransactions(CompanyBooks& books) {
     books.CloseAllFiles();
-    std::string from = ResolvedPath(books.files.TransactionsFile, step::kArchiveTransactions);
-    std::string to = ResolvedPath(books.files.TransactionsArchiveFile, step::kArchiveTransactions);
-    auto fail = [&](const std::string& what) {
-        int saved = errno;
-        throw LedgerError(ErrorNumberFromErrno(saved), step::kArchiveTransactions,
-                          what + ": " + std::strerror(saved));
-    };
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-        SyncDirectoryOf(to);
-        return;
-    }
-    if (std::remove(to.c_str()) != 0 && errno != ENOENT) {
-        fail(books.files.TransactionsArchiveFile + ": cannot delete the old archive");
-    }
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        fail(books.files.TransactionsFile + ": cannot rename it to " +
-             books.files.TransactionsArchiveFile);
-    }
+    std::string from = ResolvedFileName(books.files.TransactionsFile, step::kArchiveTransactions);
+    std::string to =
+        ResolvedFileName(books.files.TransactionsArchiveFile, step::kArchiveTransactions);
+    RenameReplacing(from, to, step::kArchiveTransactions);
     SyncDirectoryOf(to);
 }
 
