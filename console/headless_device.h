@@ -37,7 +37,6 @@ class HeadlessDevice : public ConsoleDevice {
 
     int bells() const { return bells_; }
     const std::vector<ToneRecord>& tones() const { return tones_; }
-    int presents() const { return presents_; }
     void SetShiftState(uint8_t state) { shiftState_ = state; }
     void SetMonochrome(bool mono) { monochrome_ = mono; }
     void SetLocalTime(LocalTime time);
@@ -47,7 +46,6 @@ class HeadlessDevice : public ConsoleDevice {
     std::function<void(const TextScreen&)> onPresent;
 
     void Present(const TextScreen& screen) override {
-        ++presents_;
         if (onPresent) {
             onPresent(screen);
         }
@@ -76,7 +74,6 @@ class HeadlessDevice : public ConsoleDevice {
     Millis now_ = 0;
     Millis anchor_ = 0;  // when the last key was taken
     int bells_ = 0;
-    int presents_ = 0;
     std::vector<ToneRecord> tones_;
     uint8_t shiftState_ = 0;
     bool monochrome_ = false;
