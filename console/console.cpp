@@ -48,23 +48,61 @@ Key Console::WaitKey() {
 std::optional<Key> Console::NextKey(std::optional<Millis> until) {
     for (;;) {
         StartDueTones();
-        device_.Present(screen_);
-        std::optional<Millis> deadline = until;
-        if (auto toneStart = NextToneStart()) {
-            deadline = deadline ? std::min(*deadline, *toneStart) : *toneStart;
+        ShowScreen();
+        std::optional<Key> key = device_.WaitKey(Earliest(until));
+        if (key && RanTrap(*key)) {
+            continue;
         }
-        std::optional<Key> key = device_.WaitKey(deadline);
-        if (key) {
-            if (key->IsExtended() && trapsEnabled_ && traps_[key->scan]) {
-                traps_[key->scan]();
-                continue;
-            }
+        if (key || (until && device_.Now() >= *until)) {
             return key;
         }
-        if (until && device_.Now() >= *until) {
-            return std::nullopt;
+    }
+}
+
+std::optional<Key> Console::PollKey() {
+    // About a hundred frames a second is as fast as anybody reads.
+    constexpr Millis kFrame = 10;
+    StartDueTones();
+    Millis now = device_.Now();
+    if (now - shownAt_ >= kFrame) {
+        ShowScreen();
+    }
+    std::optional<Key> key = device_.WaitKey(now);
+    if (key && RanTrap(*key)) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+void Console::WaitForInput(int descriptor) {
+    for (;;) {
+        StartDueTones();
+        ShowScreen();
+        if (device_.WaitInput(descriptor, Earliest(std::nullopt))) {
+            return;
         }
     }
+}
+
+bool Console::RanTrap(const Key& key) {
+    if (!key.IsExtended() || !trapsEnabled_ || !traps_[key.scan]) {
+        return false;
+    }
+    traps_[key.scan]();
+    return true;
+}
+
+void Console::ShowScreen() {
+    device_.Present(screen_);
+    shownAt_ = device_.Now();
+}
+
+// The deadline of a wait: `until` or the start of the next queued tone, whichever comes first.
+std::optional<Millis> Console::Earliest(std::optional<Millis> until) const {
+    if (std::optional<Millis> toneStart = NextToneStart()) {
+        return until ? std::min(*until, *toneStart) : *toneStart;
+    }
+    return until;
 }
 
 void Console::Tone(int hertz, int ticks) {
@@ -94,16 +132,11 @@ std::optional<Millis> Console::NextToneStart() const {
 void Console::SleepUntil(Millis time) {
     for (;;) {
         StartDueTones();
-        device_.Present(screen_);
-        Millis now = device_.Now();
-        if (now >= time) {
+        ShowScreen();
+        if (device_.Now() >= time) {
             return;
         }
-        Millis wake = time;
-        if (auto toneStart = NextToneStart()) {
-            wake = std::min(wake, *toneStart);
-        }
-        device_.SleepUntil(wake);
+        device_.SleepUntil(*Earliest(time));
     }
 }
 

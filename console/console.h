@@ -45,6 +45,11 @@ class Console {
     std::optional<Key> ReadKey();
     std::optional<Key> WaitKeyUntil(Millis until);
     Key WaitKey();
+    // Looks at the keyboard without waiting. A loop that calls it on every pass would spend its
+    // time drawing, so the screen is shown from here only every few milliseconds.
+    std::optional<Key> PollKey();
+    // Blocks until a key or the descriptor (unless -1) has something; tones go on meanwhile.
+    void WaitForInput(int descriptor);
     void DiscardKeys() { device_.DiscardKeys(); }
 
     void Beep() { device_.Bell(); }
@@ -57,7 +62,7 @@ class Console {
     void SleepFor(Millis duration) { SleepUntil(Now() + duration); }
 
     // Shows the text memory on the device; waits do it themselves.
-    void Present() { device_.Present(screen_); }
+    void Present() { ShowScreen(); }
 
   private:
     struct PendingTone {
@@ -66,6 +71,10 @@ class Console {
     };
 
     std::optional<Key> NextKey(std::optional<Millis> until);
+    // A trapped key's handler runs here; true when it did.
+    bool RanTrap(const Key& key);
+    void ShowScreen();
+    std::optional<Millis> Earliest(std::optional<Millis> until) const;
     void StartDueTones();
     std::optional<Millis> NextToneStart() const;
 
@@ -75,6 +84,7 @@ class Console {
     bool trapsEnabled_ = false;
     std::deque<PendingTone> tones_;
     Millis toneEnd_ = 0;
+    Millis shownAt_ = 0;
 };
 
 }  // namespace console

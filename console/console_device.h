@@ -21,6 +21,9 @@ class ConsoleDevice {
     // Nothing when the time came first. A deadline that has passed reads without waiting.
     virtual std::optional<Key> WaitKey(std::optional<Millis> until) = 0;
     virtual void DiscardKeys() = 0;
+    // Waits, taking no key, until a key can be read, the descriptor (unless -1) has something to
+    // read, or `until` passes on this device's clock. False when the time came first.
+    virtual bool WaitInput(int descriptor, std::optional<Millis> until) = 0;
 
     virtual Millis Now() = 0;
     virtual LocalTime ToLocal(Millis time) = 0;

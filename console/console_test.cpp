@@ -81,5 +81,48 @@ TEST(Console, TonesQueueOneAfterAnother) {
     EXPECT_EQ(device.tones()[1].duration, 275);
 }
 
+TEST(Console, WaitingForInputEndsAtAKeyOrAtRemoteBytesAndTakesNoKey) {
+    HeadlessDevice device;
+    Console con(device);
+    std::string received;
+    device.onRemote = [&](std::string_view bytes) { received += bytes; };
+    device.Pass(1).Remote("hello").Pass(2).Type("k");
+    Millis start = con.Now();
+    con.WaitForInput(-1);
+    EXPECT_EQ(received, "hello");
+    EXPECT_EQ(con.Now(), start + 1000);
+    con.WaitForInput(-1);
+    EXPECT_EQ(con.Now(), start + 3000);
+    EXPECT_EQ(con.PollKey(), Key::Char('k'));  // the wait left it to be read
+    EXPECT_THROW(con.WaitForInput(-1), ScriptExhausted);
+}
+
+TEST(Console, RemoteBytesBeforeAKeyArriveWhileTheProgramWaitsForTheKey) {
+    HeadlessDevice device;
+    Console con(device);
+    std::string received;
+    device.onRemote = [&](std::string_view bytes) { received += bytes; };
+    device.Remote("a").Pass(1).Remote("b").Type("k");
+    EXPECT_EQ(con.WaitKey(), Key::Char('k'));
+    EXPECT_EQ(received, "ab");
+}
+
+TEST(Console, PollingShowsTheScreenOnlyEveryFewMilliseconds) {
+    HeadlessDevice device;
+    Console con(device);
+    int shown = 0;
+    device.onPresent = [&](const TextScreen&) { ++shown; };
+    con.SleepFor(1);  // shows the screen once
+    shown = 0;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(con.PollKey(), std::nullopt);
+    }
+    EXPECT_EQ(shown, 0);  // the virtual clock stood still: no frame was due
+    device.Type("x");
+    device.SleepUntil(con.Now() + 20);  // time passes in the program's own work
+    EXPECT_EQ(con.PollKey(), Key::Char('x'));
+    EXPECT_EQ(shown, 1);
+}
+
 }  // namespace
 }  // namespace console

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include <poll.h>
+
 namespace console {
 
 HeadlessDevice::HeadlessDevice(LocalTime start) {
@@ -46,6 +48,11 @@ HeadlessDevice& HeadlessDevice::Pass(double seconds) {
     return *this;
 }
 
+HeadlessDevice& HeadlessDevice::Remote(std::string_view bytes) {
+    script_.emplace_back(RemoteBytes{std::string(bytes)});
+    return *this;
+}
+
 std::optional<Millis> HeadlessDevice::NextArrival() const {
     Millis arrival = anchor_;
     for (const Step& step : script_) {
@@ -58,6 +65,12 @@ std::optional<Millis> HeadlessDevice::NextArrival() const {
     return std::nullopt;
 }
 
+void HeadlessDevice::DropWaits() {
+    while (std::holds_alternative<Wait>(script_.front())) {
+        script_.pop_front();
+    }
+}
+
 Millis HeadlessDevice::ScriptEnd() const {
     Millis end = anchor_;
     for (const Step& step : script_) {
@@ -68,31 +81,50 @@ Millis HeadlessDevice::ScriptEnd() const {
     return end;
 }
 
-std::optional<Key> HeadlessDevice::WaitKey(std::optional<Millis> until) {
-    std::optional<Millis> arrival = NextArrival();
-    bool waits = !until || *until > now_;
-    if (!arrival) {
-        Millis end = ScriptEnd();
-        if (waits && now_ >= end) {
-            throw ScriptExhausted{};
+HeadlessDevice::Arrived HeadlessDevice::Advance(std::optional<Millis> until, bool toKey) {
+    for (;;) {
+        std::optional<Millis> arrival = NextArrival();
+        bool waits = !until || *until > now_;
+        if (!arrival) {
+            Millis end = ScriptEnd();
+            if (waits && now_ >= end) {
+                throw ScriptExhausted{};
+            }
+            if (waits) {
+                now_ = until ? std::min(*until, end) : end;
+            }
+            return Arrived::kNothing;
         }
-        if (waits) {
-            now_ = until ? std::min(*until, end) : end;
+        if (*arrival > now_) {
+            if (!waits) {
+                return Arrived::kNothing;
+            }
+            if (until && *until < *arrival) {
+                now_ = *until;
+                return Arrived::kNothing;
+            }
+            now_ = *arrival;
         }
-        return std::nullopt;
-    }
-    if (*arrival > now_) {
-        if (!waits) {
-            return std::nullopt;
+        DropWaits();
+        RemoteBytes* remote = std::get_if<RemoteBytes>(&script_.front());
+        if (!remote) {
+            return Arrived::kKey;
         }
-        if (until && *until < *arrival) {
-            now_ = *until;
-            return std::nullopt;
-        }
-        now_ = *arrival;
-    }
-    while (std::holds_alternative<Wait>(script_.front())) {
+        std::string bytes = std::move(remote->bytes);
         script_.pop_front();
+        anchor_ = now_;
+        if (onRemote) {
+            onRemote(bytes);
+        }
+        if (!toKey) {
+            return Arrived::kRemoteBytes;
+        }
+    }
+}
+
+std::optional<Key> HeadlessDevice::WaitKey(std::optional<Millis> until) {
+    if (Advance(until, true) != Arrived::kKey) {
+        return std::nullopt;
     }
     Key key = std::get<Key>(script_.front());
     script_.pop_front();
@@ -100,11 +132,19 @@ std::optional<Key> HeadlessDevice::WaitKey(std::optional<Millis> until) {
     return key;
 }
 
-void HeadlessDevice::DiscardKeys() {
-    while (NextArrival() && *NextArrival() <= now_) {
-        while (std::holds_alternative<Wait>(script_.front())) {
-            script_.pop_front();
+bool HeadlessDevice::WaitInput(int descriptor, std::optional<Millis> until) {
+    if (descriptor >= 0) {
+        pollfd ready{descriptor, POLLIN, 0};
+        if (poll(&ready, 1, 0) > 0) {
+            return true;
         }
+    }
+    // Remote bytes end the wait as soon as they are delivered, as a readable line would.
+    return Advance(until, false) != Arrived::kNothing;
+}
+
+void HeadlessDevice::DiscardKeys() {
+    while (Advance(now_, true) == Arrived::kKey) {
         script_.pop_front();
         anchor_ = now_;
     }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -34,6 +35,10 @@ class HeadlessDevice : public ConsoleDevice {
     HeadlessDevice& PressExtended(uint8_t scan) { return Press(Key::Extended(scan)); }
     // The user waits this long (after the key before it is taken) before the next key.
     HeadlessDevice& Pass(double seconds);
+    // The remote end of a line sends these bytes at this point of the script; they reach the
+    // program through `onRemote` when a wait comes to them.
+    HeadlessDevice& Remote(std::string_view bytes);
+    std::function<void(std::string_view)> onRemote;
 
     int bells() const { return bells_; }
     const std::vector<ToneRecord>& tones() const { return tones_; }
@@ -51,6 +56,7 @@ class HeadlessDevice : public ConsoleDevice {
         }
     }
     std::optional<Key> WaitKey(std::optional<Millis> until) override;
+    bool WaitInput(int descriptor, std::optional<Millis> until) override;
     void DiscardKeys() override;
     Millis Now() override { return now_; }
     LocalTime ToLocal(Millis time) override;
@@ -64,11 +70,21 @@ class HeadlessDevice : public ConsoleDevice {
     struct Wait {
         Millis duration;
     };
-    using Step = std::variant<Key, Wait>;
+    struct RemoteBytes {
+        std::string bytes;
+    };
+    using Step = std::variant<Key, Wait, RemoteBytes>;
 
-    // When the key at the front of the script arrives, or nothing when only waits are left.
+    // When the key or remote bytes at the front of the script arrive, or nothing when only
+    // waits are left.
     std::optional<Millis> NextArrival() const;
     Millis ScriptEnd() const;
+    enum class Arrived { kNothing, kKey, kRemoteBytes };
+    // Moves the clock on to the next key, no later than `until`, delivering the remote bytes
+    // that come first; without `toKey` it stops after delivering them.
+    Arrived Advance(std::optional<Millis> until, bool toKey);
+    // Passes by the waits before the next key or remote bytes, which have arrived.
+    void DropWaits();
 
     std::deque<Step> script_;
     Millis now_ = 0;

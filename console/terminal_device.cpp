@@ -193,19 +193,25 @@ void TerminalDevice::DrainInput() {
     }
 }
 
-void TerminalDevice::Block(std::optional<Millis> until) {
-    int timeout = -1;
-    if (until) {
-        timeout = static_cast<int>(std::clamp<Millis>(*until - Now(), 0, 60 * 60 * 1000));
-    }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-    poll(fds, 2, timeout);
+void TerminalDevice::ThrowIfSignalled() const {
     if (pendingSignal != 0) {
         throw Interrupted{pendingSignal};
     }
 }
 
+bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
+    int timeout = -1;
+    if (until) {
+        timeout = static_cast<int>(std::clamp<Millis>(*until - Now(), 0, 60 * 60 * 1000));
+    }
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
+    poll(fds, descriptor >= 0 ? 3 : 2, timeout);
+    ThrowIfSignalled();
+    return descriptor >= 0 && fds[2].revents != 0;
+}
+
 std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {
+    ThrowIfSignalled();
     for (;;) {
         DrainInput();
         if (resized_) {
@@ -220,7 +226,27 @@ std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {
         if (until && Now() >= *until) {
             return std::nullopt;
         }
-        Block(until);
+        Block(-1, until);
+    }
+}
+
+bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {
+    ThrowIfSignalled();
+    for (;;) {
+        DrainInput();
+        if (resized_) {
+            resized_ = false;
+            Present(last_);
+        }
+        if (!keys_.empty()) {
+            return true;
+        }
+        if (until && Now() >= *until) {
+            return false;
+        }
+        if (Block(descriptor, until)) {
+            return true;
+        }
     }
 }
 
@@ -244,9 +270,7 @@ void TerminalDevice::SleepUntil(Millis time) {
     while (Now() < time) {
         pollfd fds[1] = {{signalPipe[0], POLLIN, 0}};
         poll(fds, 1, static_cast<int>(std::min<Millis>(time - Now(), 60 * 60 * 1000)));
-        if (pendingSignal != 0) {
-            throw Interrupted{pendingSignal};
-        }
+        ThrowIfSignalled();
     }
 }
 

@@ -25,6 +25,7 @@ class TerminalDevice : public ConsoleDevice {
 
     void Present(const TextScreen& screen) override;
     std::optional<Key> WaitKey(std::optional<Millis> until) override;
+    bool WaitInput(int descriptor, std::optional<Millis> until) override;
     void DiscardKeys() override;
     Millis Now() override;
     LocalTime ToLocal(Millis time) override;
@@ -36,8 +37,11 @@ class TerminalDevice : public ConsoleDevice {
 
   private:
     void DrainInput();
-    // Blocks until the terminal or the signal pipe has something, or the deadline passes.
-    void Block(std::optional<Millis> until);
+    // Blocks until the terminal, the signal pipe or the descriptor (unless -1) has something,
+    // or the deadline passes; true when the descriptor has.
+    bool Block(int descriptor, std::optional<Millis> until);
+    // A signal that ends the program is acted on at the next look at the keyboard, busy or not.
+    void ThrowIfSignalled() const;
     bool LargeEnough() const;
     void ShowTooSmall();
     void DrawCell(int row, int column, uint8_t ch, uint8_t attribute);
