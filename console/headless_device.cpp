@@ -1,10 +1,10 @@
 #include "console/headless_device.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-
-#include <poll.h>
 
 namespace console {
 

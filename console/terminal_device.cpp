@@ -204,7 +204,8 @@ bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
     if (until) {
         timeout = static_cast<int>(std::clamp<Millis>(*until - Now(), 0, 60 * 60 * 1000));
     }
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
+    pollfd fds[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
     poll(fds, descriptor >= 0 ? 3 : 2, timeout);
     ThrowIfSignalled();
     return descriptor >= 0 && fds[2].revents != 0;

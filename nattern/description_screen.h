@@ -1,0 +1,11 @@
+#pragma once
+
+#include "nattern/nattern_run.h"
+
+namespace nattern {
+
+// The description of the menu choices and of the current line parameters, with the way into
+// the help file.
+void DescriptionScreen(Nattern& n);
+
+}  // namespace nattern

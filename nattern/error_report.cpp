@@ -1,0 +1,67 @@
+#include "nattern/error_report.h"
+
+#include "nattern/key_text.h"
+#include "nattern/number_text.h"
+
+namespace nattern {
+namespace {
+
+void Warn(Nattern& n, const char* text, bool endLine) {
+    n.con.Tone(500, 3);
+    n.con.Write(text);
+    if (endLine) {
+        n.con.screen().NewLine();
+    }
+}
+
+[[noreturn]] void AdapterMissing(Nattern& n) {
+    n.con.Tone(500, 3);
+    n.con.Clear();
+    n.con.Locate(12, 1);
+    n.con.ShowCursor(true);
+    n.con.TabTo(10);
+    n.con.WriteLine("This program requires the asynchronous communications");
+    n.con.TabTo(10);
+    n.con.WriteLine("adapter which has not been installed in this computer.");
+    CloseAllFilesQuietly(n);
+    throw EndRequested{1};
+}
+
+void DeviceTimeout(Nattern& n) {
+    n.con.Clear();
+    n.con.Locate(12, 1);
+    n.con.ShowCursor(true);
+    n.con.WriteLine("A device timeout error has occurred.  Make sure the hardware");
+    n.con.WriteLine("is correctly set up (and turned on!), then press:");
+    n.con.WriteLine("");
+    n.con.WriteLine("        <CR>            to continue, or");
+    n.con.WriteLine("        any other key   to return to the main menu");
+    std::string key = KeyText(n.con.WaitKey());
+    n.con.Clear();
+    if (key != "\r") {
+        throw MenuRequested{};
+    }
+}
+
+}  // namespace
+
+void GeneralErrorReport(Nattern& n, int code, int step) {
+    switch (code) {
+        case 57:
+            Warn(n, "<< WARNING: I/O error >>;", true);
+            return;
+        case 68:
+            AdapterMissing(n);
+        case 69:
+            Warn(n, "<< WARNING: 'COM1:' buffer overflow >>", false);
+            return;
+        case 24:
+            DeviceTimeout(n);
+            return;
+        default:
+            n.con.WriteLine("*** ERROR # " + NumberItem(code) + "  FROM LINE # " +
+                            NumberItem(step) + " ***");
+    }
+}
+
+}  // namespace nattern

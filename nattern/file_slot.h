@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "nattern/byte_reader.h"
+
+namespace nattern {
+
+// The one file slot that send and capture share: the send file opened for reading, or the
+// capture file opened for writing, in 128-byte records with a closing 1Ah byte.
+class FileSlot {
+  public:
+    enum class Mode { kEmpty, kReading, kWriting };
+
+    FileSlot() = default;
+    ~FileSlot();
+    FileSlot(const FileSlot&) = delete;
+    FileSlot& operator=(const FileSlot&) = delete;
+
+    // Each throws Failure with the system's error number.
+    void OpenForReading(const std::string& path);
+    void OpenForWriting(const std::string& path);
+    // A capture file gets its last record and the closing byte, and reaches the disk.
+    void Close();
+    bool AtEnd();
+    uint8_t ReadByte();
+    void Write(std::string_view bytes);
+
+    Mode mode() const { return mode_; }
+
+  private:
+    void RequireMode(Mode wanted) const;
+
+    int fd_ = -1;
+    Mode mode_ = Mode::kEmpty;
+    std::unique_ptr<ByteReader> reader_;
+    std::string pending_;
+};
+
+}  // namespace nattern

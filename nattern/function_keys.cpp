@@ -1,0 +1,72 @@
+#include "nattern/function_keys.h"
+
+#include "nattern/directory_listing.h"
+#include "nattern/error_report.h"
+#include "nattern/read_line.h"
+
+namespace nattern {
+namespace {
+
+void ToggleCapture(Nattern& n) {
+    if (!n.term.LinkOpen) {
+        n.con.WriteLine("<Capture toggle ignored -- no communication link>");
+    } else if (n.term.Sending) {
+        n.con.WriteLine("<Capture toggle ignored -- 'SEND' already enabled>");
+    } else {
+        n.term.Capturing = !n.term.Capturing;
+        n.con.Write(n.term.Capturing ? " <Capture on> " : " <Capture off> ");
+    }
+}
+
+void ListDirectory(Nattern& n) {
+    n.con.Write("< < filemask? > -->");
+    std::string mask = ReadLine(n);
+    Attempt(n, 8510, [&] { WriteDirectoryListing(n.con, mask); });
+    n.con.Write("? -->");
+}
+
+}  // namespace
+
+void ToggleSend(Nattern& n) {
+    if (!n.term.LinkOpen) {
+        n.con.WriteLine("<Send toggle ignored -- no communications link>");
+    } else if (n.term.Capturing) {
+        n.con.WriteLine("<Send toggle ignored -- 'CAPTURE' already enabled>");
+    } else {
+        n.term.Sending = !n.term.Sending;
+        n.con.Write(n.term.Sending ? " <Send on> " : " <Send off> ");
+        if (n.term.Sending) {
+            n.term.SendReady = true;
+        }
+    }
+}
+
+void HandleFunctionKey(Nattern& n, const std::string& key) {
+    switch (static_cast<uint8_t>(key[1])) {
+        case console::scan::kF1:
+            CloseAllFiles(n, 7680);
+            throw RestartRequested{};
+        case console::scan::kF2:
+            n.term.MaskNext = true;
+            break;
+        case console::scan::kF5:
+            ToggleCapture(n);
+            break;
+        case console::scan::kF6:
+            ToggleSend(n);
+            break;
+        case console::scan::kF9:
+            ListDirectory(n);
+            break;
+        case console::scan::kF10:
+            n.con.Clear();
+            throw MenuRequested{};
+        case console::scan::kF12:
+            n.term.PrinterEcho = !n.term.PrinterEcho;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace nattern

@@ -1,0 +1,145 @@
+#include "nattern/help_viewer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "nattern/byte_reader.h"
+#include "nattern/error_report.h"
+#include "nattern/file_names.h"
+#include "nattern/key_text.h"
+
+namespace nattern {
+namespace {
+
+constexpr int kLinesPerPage = 22;
+
+// An open help file, closed when the viewer ends whichever way it ends.
+class HelpFile {
+  public:
+    explicit HelpFile(const std::string& path) {
+        fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+            close(fd_);
+            fd_ = -1;
+            errno = ENOENT;
+        }
+        if (fd_ < 0) {
+            throw Failure{ErrorCodeOf(errno), std::strerror(errno)};
+        }
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        reader_.emplace(fd_);
+    }
+    ~HelpFile() { close(fd_); }
+    HelpFile(const HelpFile&) = delete;
+    HelpFile& operator=(const HelpFile&) = delete;
+
+    ByteReader& reader() { return *reader_; }
+
+  private:
+    int fd_ = -1;
+    std::optional<ByteReader> reader_;
+};
+
+// Writes one byte of the help text as it comes; a tab writes blanks up to the next stop.
+void WriteHelpByte(Nattern& n, uint8_t c) {
+    if (c == '\t') {
+        do {
+            n.con.Write(" ");
+        } while ((n.con.Column() - 1) % 8 != 0);
+    } else {
+        n.con.Write(std::string(1, static_cast<char>(c)));
+    }
+}
+
+// The prompt after a full page; false when the user quits.
+bool NextPage(Nattern& n) {
+    n.con.screen().NewLine();
+    n.con.Locate(24, 10);
+    n.con.SetColour(15, 0);
+    n.con.Write("[Press <CR> to continue or <Q> to quit details]");
+    n.con.SetColour(7, 0);
+    for (;;) {
+        std::string key = KeyText(n.con.WaitKey());
+        if (key == "\r") {
+            n.con.Locate(24, 10);
+            n.con.Write(std::string(60, ' '));
+            n.con.Locate(23, 1);
+            return true;
+        }
+        if (key == "Q" || key == "q") {
+            return false;
+        }
+    }
+}
+
+void EndPrompt(Nattern& n) {
+    n.con.Locate(24, 20);
+    n.con.ShowCursor(true);
+    n.con.Write("[Press ");
+    n.con.SetColour(31, 0);
+    n.con.Write("any key");
+    n.con.SetColour(7, 0);
+    n.con.Write(" to continue]");
+    n.con.WaitKey();
+}
+
+// Shows the file page by page; false when the user quit before its end.
+bool ShowPages(Nattern& n, ByteReader& reader) {
+    int lines = 0;
+    for (;;) {
+        bool atEnd = true;
+        Attempt(n, 6910, [&] { atEnd = reader.AtEnd(); });
+        if (atEnd) {
+            return true;
+        }
+        uint8_t c = 0;
+        if (!Attempt(n, 6920, [&] { c = reader.Next(); }) || c == '\n') {
+            continue;
+        }
+        if (c != '\\') {
+            WriteHelpByte(n, c);
+            if (c != '\r') {
+                continue;
+            }
+            ++lines;
+        }
+        if (lines >= kLinesPerPage) {
+            if (!NextPage(n)) {
+                return false;
+            }
+            lines = 0;
+        }
+    }
+}
+
+}  // namespace
+
+std::string HelpFilePath(const Nattern& n) {
+    std::string here = PathOfName(kHelpFileName, true);
+    struct stat info {};
+    if (stat(here.c_str(), &info) == 0 || n.helpDirectory.empty()) {
+        return here;
+    }
+    return n.helpDirectory + "/" + kHelpFileName;
+}
+
+void HelpViewer(Nattern& n) {
+    std::optional<HelpFile> file;
+    if (!Attempt(n, 6880, [&] { file.emplace(HelpFilePath(n)); })) {
+        // With no file to read, the report stays until a key is pressed.
+        EndPrompt(n);
+        return;
+    }
+    n.con.Clear();
+    if (ShowPages(n, file->reader())) {
+        EndPrompt(n);
+    }
+}
+
+}  // namespace nattern

@@ -1,0 +1,76 @@
+#include "nattern/nattern_run.h"
+
+#include "nattern/description_screen.h"
+#include "nattern/error_report.h"
+#include "nattern/menu.h"
+#include "nattern/timing.h"
+
+namespace nattern {
+namespace {
+
+void ShowTitle(Nattern& n) {
+    n.con.Locate(10, 36);
+    n.con.SetColour(15, 0);
+    n.con.WriteLine("NATTERN");
+    n.con.Locate(11, 36);
+    n.con.SetColour(31, 0);
+    n.con.WriteLine("=======");
+    n.con.SetColour(7, 0);
+    n.con.WriteLine("");
+    n.con.WriteLine(
+        "Please wait while I figure out how fast I'll be thinking during this session...");
+    n.con.WriteLine("");
+    n.con.WriteLine("          ... bear with me, this may take some time ...");
+}
+
+void StartUp(Nattern& n) {
+    n.con.screen().SetFixedBottomRow(true);
+    n.con.SetColour(7, 0);
+    if (!n.line.AdapterPresent()) {
+        n.diagnostic = n.line.Name() + ": no such device (the COM1 setting names the serial line)";
+        GeneralErrorReport(n, 68, 1400);
+    }
+    n.printer.SetWidth(132);
+    n.con.Clear();
+    CloseAllFiles(n, 1580);
+    n.term = TerminalState{};
+    ShowTitle(n);
+    // Today's machines need no measuring; the title stays up for a moment all the same.
+    DelayMs(n, 1000);
+    n.settings = n.defaults.settings;
+}
+
+}  // namespace
+
+void CloseAllFiles(Nattern& n, int step) {
+    n.line.Close();
+    Attempt(n, step, [&] { n.TransferFile.Close(); });
+}
+
+void CloseAllFilesQuietly(Nattern& n) {
+    n.line.Close();
+    try {
+        n.TransferFile.Close();
+    } catch (const Failure&) {
+        // Nothing can be shown any more.
+    }
+}
+
+int RunNattern(Nattern& n) {
+    for (;;) {
+        try {
+            StartUp(n);
+            DescriptionScreen(n);
+            MenuScreen(n, MenuStart::kClearScreen);
+        } catch (const RestartRequested&) {
+            continue;
+        } catch (const EndRequested& end) {
+            if (n.diagnostic.empty()) {
+                n.diagnostic = n.line.Diagnostic();
+            }
+            return end.status;
+        }
+    }
+}
+
+}  // namespace nattern

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "console/printer.h"
+#include "nattern/file_slot.h"
+#include "nattern/line_settings.h"
+#include "nattern/serial/serial_line.h"
+#include "nattern/terminal_state.h"
+
+namespace nattern {
+
+// Everything of one run of the terminal program.
+struct Nattern {
+    Nattern(console::Console& console, console::Printer& printer, serial::SerialLine& line,
+            RunDefaults defaults)
+        : con(console), printer(printer), line(line), defaults(std::move(defaults)) {}
+
+    console::Console& con;
+    console::Printer& printer;
+    serial::SerialLine& line;
+    RunDefaults defaults;
+    LineSettings settings;
+    TerminalState term;
+    FileSlot TransferFile;
+    // Where the help file is looked for after the current directory.
+    std::string helpDirectory;
+    // A line for standard error once the screen is closed, when the program ends.
+    std::string diagnostic;
+};
+
+// These leave the flow they are raised in: the start-up sequence again, the menu on a cleared
+// screen, or the end of the program with its exit status.
+struct RestartRequested {};
+struct MenuRequested {};
+struct EndRequested {
+    int status;
+};
+
+// Runs the program from the start-up sequence until it ends; the exit status.
+int RunNattern(Nattern& n);
+
+// Closes the line and the transfer file, a capture file with its last record and closing byte;
+// a failure is reported with the step's number.
+void CloseAllFiles(Nattern& n, int step);
+// The same when the program is ended by a signal: nothing can be shown any more.
+void CloseAllFilesQuietly(Nattern& n);
+
+}  // namespace nattern

@@ -1,0 +1,119 @@
+#include "nattern/parameter_editor.h"
+
+#include <string>
+
+#include "nattern/key_text.h"
+#include "nattern/line_settings.h"
+#include "nattern/read_line.h"
+
+namespace nattern {
+namespace {
+
+constexpr int kEntryColumn = 40;
+constexpr int kMessageRow = 20;
+
+void DrawList(Nattern& n) {
+    n.con.Clear();
+    n.con.Locate(1, 1);
+    n.con.TabTo(20);
+    n.con.WriteLine("          PARAMETER LIST");
+    n.con.TabTo(20);
+    n.con.WriteLine("          ==============");
+    n.con.Locate(kFirstSettingRow, 1);
+    for (int i = 0; i < kSettingsCount; ++i) {
+        SettingRow row = SettingRowOf(n.settings, i, n.defaults.extraBaud);
+        n.con.TabTo(20);
+        n.con.WriteLine(row.label + row.value + "]:");
+    }
+    n.con.Locate(15, 1);
+    n.con.WriteLine(std::string(60, ' '));
+    n.con.Locate(15, 1);
+    n.con.TabTo(10);
+    n.con.WriteLine("<END> all okay : <cur dwn> entry okay : or overtype then <CR>");
+}
+
+void StartMessage(Nattern& n) {
+    n.con.Locate(kMessageRow, 1);
+    n.con.WriteLine(std::string(60, ' '));
+    n.con.Locate(kMessageRow, 1);
+    n.con.Tone(100, 3);
+}
+
+void RefuseEntry(Nattern& n, int index, const std::string& entry) {
+    StartMessage(n);
+    if (index == kDuplexIndex) {
+        std::string rejected = entry.empty() ? "" : std::string(1, Capital(entry[0]));
+        n.con.TabTo(20);
+        n.con.Write("*** INVALID ENTRY [" + rejected + "] ... re-enter 'H' or 'F' ***");
+        n.con.Locate(kFirstSettingRow + kDuplexIndex, 19);
+        n.con.WriteLine(std::string(60, ' '));
+        return;
+    }
+    EntryError error = EntryErrorOf(index);
+    n.con.Write(error.message);
+    if (error.endsLine) {
+        n.con.screen().NewLine();
+    }
+}
+
+enum class Next { kField, kConfirm };
+
+// Takes one parameter until its entry is good; whether to go on or to the confirmation.
+Next EditField(Nattern& n, int index) {
+    for (;;) {
+        n.con.Locate(kFirstSettingRow + index, kEntryColumn);
+        std::string entry = ReadLine(n);
+        if (entry == kEndKeyText) {
+            return Next::kConfirm;
+        }
+        if (entry == kCursorDownText) {
+            return Next::kField;
+        }
+        if (index == kXonIndex && !entry.empty()) {
+            if (entry[0] == '@') {
+                n.con.Locate(kFirstSettingRow + kXonIndex, kEntryColumn);
+                n.con.WriteLine("* disabled *");
+                n.settings.XonChar = 0;
+                return Next::kConfirm;
+            }
+            n.settings.XonChar = static_cast<uint8_t>(entry[0]);
+            return Next::kField;
+        }
+        if (index != kXonIndex && StoreEntry(n.settings, index, entry, n.defaults.extraBaud)) {
+            return Next::kField;
+        }
+        RefuseEntry(n, index, entry);
+    }
+}
+
+// "Y" or "N" at the confirmation; other keys are ignored.
+bool Confirmed(Nattern& n) {
+    n.con.Locate(15, 1);
+    n.con.WriteLine(std::string(70, ' '));
+    n.con.Locate(15, 11);
+    n.con.Write("These parameters okay? (Y/N) -->");
+    for (;;) {
+        std::string key = KeyText(n.con.WaitKey());
+        if (key == "Y" || key == "y") {
+            return true;
+        }
+        if (key == "N" || key == "n") {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+void EditLineSettings(Nattern& n) {
+    do {
+        DrawList(n);
+        int field = 0;
+        while (field < kSettingsCount && EditField(n, field) == Next::kField) {
+            ++field;
+        }
+    } while (!Confirmed(n));
+    n.con.Clear();
+}
+
+}  // namespace nattern

@@ -1,0 +1,159 @@
+#include "nattern/serial/descriptor_line.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "nattern/failure.h"
+
+namespace nattern::serial {
+namespace {
+
+// A line that takes no byte for this long has timed out (the other side is not reading).
+constexpr int kWriteTimeoutMs = 5000;
+// Output is gathered up to this much before it goes to the line by itself.
+constexpr size_t kSendBatch = 4096;
+
+}  // namespace
+
+DescriptorLine::~DescriptorLine() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+Failure DescriptorLine::Fail(int code, const std::string& reason) {
+    diagnostic_ = reason;
+    return Failure{code, reason};
+}
+
+void DescriptorLine::Open(const std::string& openText) {
+    Close();
+    std::optional<OpenSettings> settings = ParseOpenText(openText);
+    if (!settings || settings->dataBits < 5 || settings->dataBits > 8 ||
+        (settings->stopBits != 1 && settings->stopBits != 2) || !TermiosSpeed(settings->baud)) {
+        throw Fail(64, "the line cannot be set to " + openText);
+    }
+    fd_ = Connect(*settings);
+    lineControl_ = LineControlOf(*settings);
+    diagnostic_.clear();
+}
+
+void DescriptorLine::Close() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+    fd_ = -1;
+    gone_ = false;
+    goneReported_ = false;
+    receivedCount_ = 0;
+    toSend_.clear();
+    overrun_ = false;
+    lineError_ = false;
+}
+
+void DescriptorLine::GoneAway(int error) {
+    gone_ = true;
+    diagnostic_ = std::string("the line went away: ") + std::strerror(error);
+}
+
+void DescriptorLine::Send(uint8_t byte) {
+    if (fd_ < 0) {
+        throw Failure{52, "the line is not open"};
+    }
+    if (gone_) {
+        throw Failure{57, diagnostic_};
+    }
+    toSend_.push_back(static_cast<char>(byte));
+    if (toSend_.size() >= kSendBatch) {
+        Flush();
+    }
+}
+
+void DescriptorLine::Flush() {
+    std::string bytes;
+    bytes.swap(toSend_);
+    std::string_view rest = bytes;
+    while (!rest.empty() && !gone_) {
+        ssize_t n = write(fd_, rest.data(), rest.size());
+        if (n > 0) {
+            rest.remove_prefix(static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN) {
+            GoneAway(errno);
+            goneReported_ = true;
+            throw Failure{57, diagnostic_};
+        }
+        pollfd ready{fd_, POLLOUT, 0};
+        if (poll(&ready, 1, kWriteTimeoutMs) == 0) {
+            throw Failure{24, "the line took no byte for five seconds"};
+        }
+    }
+}
+
+void DescriptorLine::Fill() {
+    if (gone_ || receivedCount_ == kReceiveBufferSize) {
+        return;
+    }
+    ssize_t n = read(fd_, received_.data() + receivedCount_,
+                     static_cast<size_t>(kReceiveBufferSize - receivedCount_));
+    if (n > 0) {
+        receivedCount_ += static_cast<int>(n);
+    } else if (n == 0) {
+        GoneAway(ECONNRESET);
+    } else if (errno != EAGAIN && errno != EINTR) {
+        GoneAway(errno);
+    }
+    CountLineErrors();
+}
+
+int DescriptorLine::Waiting() {
+    if (fd_ < 0) {
+        throw Failure{52, "the line is not open"};
+    }
+    Fill();
+    if (gone_ && !goneReported_ && receivedCount_ == 0) {
+        goneReported_ = true;
+        throw Failure{57, diagnostic_};
+    }
+    return std::min(receivedCount_, kMostReported);
+}
+
+std::string DescriptorLine::Take(int count) {
+    if (fd_ < 0) {
+        throw Failure{52, "the line is not open"};
+    }
+    // The bytes stay in the buffer for the next look; only the report is made now.
+    if (overrun_) {
+        overrun_ = false;
+        throw Failure{69, "the receive buffer overflowed"};
+    }
+    if (lineError_) {
+        lineError_ = false;
+        throw Failure{57, "a parity or framing error on the line"};
+    }
+    count = std::clamp(count, 0, receivedCount_);
+    std::string block(reinterpret_cast<const char*>(received_.data()), static_cast<size_t>(count));
+    std::memmove(received_.data(), received_.data() + count,
+                 static_cast<size_t>(receivedCount_ - count));
+    receivedCount_ -= count;
+    return block;
+}
+
+void DescriptorLine::WriteLineControl(uint8_t value) {
+    bool breakWanted = (value & kBreakBit) != 0;
+    if (fd_ >= 0 && !gone_ && breakWanted != ((lineControl_ & kBreakBit) != 0)) {
+        Flush();
+        SetBreak(breakWanted);
+    }
+    lineControl_ = value;
+}
+
+}  // namespace nattern::serial

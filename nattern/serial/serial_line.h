@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nattern::serial {
+
+// Bit 6 of the line control register holds the line in the break state.
+inline constexpr uint8_t kBreakBit = 0x40;
+// The receive buffer that the terminal relies on.
+inline constexpr int kReceiveBufferSize = 1024;
+// The most waiting bytes that the line reports at once.
+inline constexpr int kMostReported = 255;
+
+// The first serial line as the terminal uses it. Failures are thrown as nattern::Failure with
+// the system's error number.
+class SerialLine {
+  public:
+    virtual ~SerialLine() = default;
+
+    // Whether the adapter is there at all, before anything is opened.
+    virtual bool AdapterPresent() = 0;
+    // Opens with an open text such as "COM1:300,E,7,1".
+    virtual void Open(const std::string& openText) = 0;
+    virtual void Close() = 0;
+
+    // Bytes to send are gathered and go out at the latest with Flush.
+    virtual void Send(uint8_t byte) = 0;
+    virtual void Flush() = 0;
+    // The bytes waiting in the receive buffer, at most kMostReported.
+    virtual int Waiting() = 0;
+    virtual std::string Take(int count) = 0;
+
+    virtual uint8_t ReadLineControl() = 0;
+    virtual void WriteLineControl(uint8_t value) = 0;
+
+    // What a wait watches for received bytes; -1 when there is nothing to watch.
+    virtual int WaitDescriptor() const = 0;
+    // The device or address, as the COM1 setting names it.
+    virtual std::string Name() const = 0;
+    // Why the line could not be used, for a line on standard error after the screen closes.
+    virtual std::string Diagnostic() const { return {}; }
+};
+
+}  // namespace nattern::serial

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "nattern/nattern_run.h"
+
+namespace nattern {
+
+// Shows a character of the terminal in the colour of its source: plain, in debug form, or
+// masked; and on the printer when printer echo is on.
+void ShowChar(Nattern& n, uint8_t code);
+
+// Erases the column before the cursor, unless the cursor is in the first column.
+void ScreenBackspace(Nattern& n);
+
+}  // namespace nattern

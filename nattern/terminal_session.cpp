@@ -1,0 +1,198 @@
+#include "nattern/terminal_session.h"
+
+#include <cstdio>
+
+#include "nattern/error_report.h"
+#include "nattern/function_keys.h"
+#include "nattern/key_text.h"
+#include "nattern/menu.h"
+#include "nattern/number_text.h"
+#include "nattern/show_char.h"
+#include "nattern/timing.h"
+
+namespace nattern {
+namespace {
+
+// A burst of the send file ends after this many bytes, so that an XOFF, a key or a signal is
+// seen even while a file with no pacing goes out.
+constexpr int kMostBurst = 4096;
+
+// The whole number nearest to x, a half going up.
+int RoundHalfUp(double x) {
+    return static_cast<int>(x + 0.5);
+}
+
+void EnterSession(Nattern& n) {
+    n.con.Clear();
+    n.con.Locate(25, 1);
+    n.con.Write(kKeyLegend);
+    std::string banner = Banner(n.term.LinkOpen, n.con.LocalNow());
+    n.con.Locate(1, RoundHalfUp((80.0 - static_cast<double>(banner.size())) * 0.5));
+    n.con.SetColour(0, 7);
+    n.con.WriteLine(banner);
+    n.con.SetColour(7, 0);
+    if (!n.term.LinkOpen) {
+        Attempt(n, 3630, [&] { n.line.Open(OpenText(n.settings)); });
+        n.term.LinkOpen = true;
+        n.term.SendReady = true;
+    }
+}
+
+// Sends a byte to the line, and echoes it on the screen in half duplex.
+void SendStep(Nattern& n, uint8_t code) {
+    Attempt(n, 3890, [&] { n.line.Send(code); });
+    if (n.settings.Duplex == "F") {
+        return;
+    }
+    if (code == 8 || code == 127) {
+        ScreenBackspace(n);
+    } else {
+        ShowChar(n, code);
+    }
+}
+
+void FinishSend(Nattern& n) {
+    Attempt(n, 3940, [&] { n.TransferFile.Close(); });
+    n.term.TransferCount = 0;
+    n.con.Tone(20000, 3);
+    n.con.Tone(10000, 2);
+    n.con.Tone(1000, 4);
+    n.con.WriteLine("<File '" + n.term.SendFileName + "' closed -- transmission completed>");
+    ToggleSend(n);
+}
+
+// Feeds the send file to the line while pacing allows; true when it did anything.
+bool SendFromFile(Nattern& n) {
+    for (int sent = 0; n.term.Sending && sent < kMostBurst; ++sent) {
+        bool atEnd = true;
+        Attempt(n, 3930, [&] { atEnd = n.TransferFile.AtEnd(); });
+        if (atEnd) {
+            FinishSend(n);
+            return true;
+        }
+        if (!n.term.SendReady) {
+            return sent > 0;
+        }
+        n.term.Source = CharSource::kDisk;
+        AddToTransferCount(n.term, 1);
+        uint8_t byte = 0;
+        if (!Attempt(n, 4040, [&] { byte = n.TransferFile.ReadByte(); })) {
+            continue;
+        }
+        if (n.settings.XonChar != 0 && (byte == 13 || n.settings.Duplex == "F")) {
+            n.term.SendReady = false;
+        }
+        SendStep(n, byte);
+    }
+    return true;
+}
+
+void ShowReceived(Nattern& n, uint8_t code) {
+    if (code == n.settings.XonChar) {
+        n.term.SendReady = true;
+        ShowChar(n, code);
+    } else if (code == kXoffChar) {
+        n.term.SendReady = false;
+        ShowChar(n, code);
+    } else if (code == 8 || code == 127) {
+        ScreenBackspace(n);
+    } else {
+        ShowChar(n, code);
+    }
+}
+
+// Takes what waits on the line, captures and shows it; true when there was anything.
+bool Receive(Nattern& n) {
+    Attempt(n, 3890, [&] { n.line.Flush(); });
+    int waiting = 0;
+    if (!Attempt(n, 4080, [&] { waiting = n.line.Waiting(); }) || waiting == 0) {
+        return false;
+    }
+    Attempt(n, 4090, [&] { waiting = n.line.Waiting(); });
+    std::string block;
+    n.term.Source = CharSource::kModem;
+    if (!Attempt(n, 4110, [&] { block = n.line.Take(waiting); })) {
+        return true;
+    }
+    if (n.term.Capturing) {
+        AddToTransferCount(n.term, static_cast<int>(block.size()));
+        Attempt(n, 4140, [&] { n.TransferFile.Write(block); });
+    }
+    for (char c : block) {
+        ShowReceived(n, static_cast<uint8_t>(c));
+    }
+    return true;
+}
+
+// One pass of the terminal loop; false when it found nothing to do.
+bool Pass(Nattern& n) {
+    if (n.settings.DebugMode != "N") {
+        StatusLine(n);
+    }
+    bool busy = false;
+    if (std::optional<console::Key> key = n.con.PollKey()) {
+        n.term.Source = CharSource::kKbd;
+        if (key->IsExtended()) {
+            HandleFunctionKey(n, KeyText(*key));
+            return true;
+        }
+        if (key->code == n.settings.BreakChar) {
+            SendBreak(n);
+            return true;
+        }
+        SendStep(n, key->code);
+        busy = true;
+    }
+    if (n.term.Sending) {
+        busy = SendFromFile(n) || busy;
+    }
+    return Receive(n) || busy;
+}
+
+}  // namespace
+
+std::string Banner(bool continues, const console::LocalTime& t) {
+    char when[32];
+    std::snprintf(when, sizeof when, "%02d:%02d:%02d on %02d-%02d-%04d", t.hour, t.minute, t.second,
+                  t.month, t.day, t.year);
+    return std::string("---------- COMMUNICATION ") + (continues ? "CONTINUES" : "BEGINS") + " [" +
+           when + "]---------";
+}
+
+void TerminalSession(Nattern& n) {
+    EnterSession(n);
+    for (;;) {
+        if (!Pass(n)) {
+            // Nothing to do: sleep until a key or the line has something.
+            n.con.WaitForInput(n.line.WaitDescriptor());
+        }
+    }
+}
+
+void SendBreak(Nattern& n) {
+    uint8_t control = n.line.ReadLineControl();
+    Attempt(n, 3860, [&] { n.line.WriteLineControl(control | serial::kBreakBit); });
+    DelayMs(n, 400);
+    Attempt(n, 3860, [&] { n.line.WriteLineControl(control); });
+    n.term.Sending = false;
+    n.term.Capturing = false;
+}
+
+void StatusLine(Nattern& n) {
+    std::string word = n.term.Sending ? "sent" : n.term.Capturing ? "captured" : "";
+    Attempt(n, word.empty() ? 3690 : 3710, [&] { n.term.waiting = n.line.Waiting(); });
+    std::string status = NumberText(n.term.waiting) + " bytes in comm. buffer";
+    if (!word.empty()) {
+        status = NumberText(n.term.TransferCount) + " bytes " + word + "     " + status;
+    }
+    status.append(
+        static_cast<size_t>(RoundHalfUp((79.0 - static_cast<double>(status.size())) * 0.5)), ' ');
+    int row = n.con.Row();
+    int column = n.con.Column();
+    n.con.Locate(25, RoundHalfUp((80.0 - static_cast<double>(status.size())) * 0.5));
+    n.con.Write(status);
+    n.con.Locate(row, column);
+    n.con.ShowCursor(true);
+}
+
+}  // namespace nattern

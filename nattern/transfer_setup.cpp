@@ -1,0 +1,82 @@
+#include "nattern/transfer_setup.h"
+
+#include <string>
+
+#include "nattern/error_report.h"
+#include "nattern/file_names.h"
+#include "nattern/number_text.h"
+#include "nattern/read_line.h"
+#include "nattern/timing.h"
+
+namespace nattern {
+namespace {
+
+std::string AskFileName(Nattern& n) {
+    n.con.Locate(20, 19);
+    n.con.WriteLine(std::string(60, ' '));
+    n.con.Locate(20, 23);
+    n.con.Write("[dev:]Filename[.ext]? -->");
+    return ReadLine(n);
+}
+
+// The send set-up's own answer to a file it cannot open: ask again for a missing file, start
+// the program over for anything else.
+void SendFileFailed(Nattern& n, int code) {
+    n.con.Clear();
+    n.con.Tone(100, 3);
+    n.con.Locate(22, 20);
+    n.con.SetColour(0, 7);
+    if (code == 53) {
+        n.con.WriteLine("*** FILE '" + n.term.SendFileName + "' NOT FOUND --- re-enter ***");
+        n.con.Tone(20000, 1);
+        n.con.SetColour(7, 0);
+        return;
+    }
+    n.con.WriteLine("*** UNKNOWN ERROR {ERR=" + NumberItem(code) + "} ... starting over ***");
+    DelayMs(n, 1000);
+    n.con.Tone(10000, 1);
+    n.con.SetColour(7, 0);
+    throw RestartRequested{};
+}
+
+}  // namespace
+
+void SendSetup(Nattern& n) {
+    for (;;) {
+        n.term.SendFileName = AskFileName(n);
+        try {
+            n.TransferFile.Close();
+            n.term.TransferCount = 0;
+            n.TransferFile.OpenForReading(PathOfName(n.term.SendFileName, true));
+            break;
+        } catch (const Failure& failure) {
+            SendFileFailed(n, failure.code);
+        }
+    }
+    n.con.Clear();
+    n.con.Locate(12, 1);
+    n.con.Tone(5000, 1);
+    n.con.Tone(5000, 1);
+    n.con.Tone(1000, 3);
+    n.con.WriteLine("    File /" + n.term.SendFileName + "/ has been opened for transmission ...");
+    n.con.WriteLine("=== Use the 'Send' toggle [F6] to initiate/control file transfer ===");
+    DelayMs(n, 1000);
+}
+
+void CaptureSetup(Nattern& n) {
+    n.term.CaptureFileName = AskFileName(n);
+    Attempt(n, 3400, [&] { n.TransferFile.Close(); });
+    n.term.TransferCount = 0;
+    Attempt(n, 3420,
+            [&] { n.TransferFile.OpenForWriting(PathOfName(n.term.CaptureFileName, false)); });
+    n.con.Clear();
+    n.con.Locate(12, 1);
+    n.con.Tone(5000, 1);
+    n.con.WriteLine("File /" + n.term.CaptureFileName + "/ has been opened for data capture ...");
+    n.con.WriteLine("=== Use 'capture' toggle [F5] to initiate/control data capture ===");
+    n.con.Tone(3000, 3);
+    DelayMs(n, 1000);
+    n.con.Tone(1000, 3);
+}
+
+}  // namespace nattern
