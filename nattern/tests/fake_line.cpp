@@ -1,0 +1,58 @@
+#include "nattern/tests/fake_line.h"
+
+#include <algorithm>
+
+#include "nattern/failure.h"
+
+namespace nattern::testing {
+
+void FakeLine::RequireOpen() const {
+    if (!open_) {
+        throw Failure{52, "not open"};
+    }
+}
+
+void FakeLine::Open(const std::string& openText) {
+    opens.push_back(openText);
+    if (openFailure) {
+        throw Failure{*openFailure, "refused"};
+    }
+    open_ = true;
+}
+
+void FakeLine::Close() {
+    if (open_) {
+        ++closes;
+    }
+    open_ = false;
+}
+
+void FakeLine::Send(uint8_t byte) {
+    RequireOpen();
+    sent.push_back(static_cast<char>(byte));
+}
+
+int FakeLine::Waiting() {
+    RequireOpen();
+    return std::min(static_cast<int>(incoming.size()), serial::kMostReported);
+}
+
+std::string FakeLine::Take(int count) {
+    RequireOpen();
+    if (nextTakeFailure) {
+        int code = *nextTakeFailure;
+        nextTakeFailure.reset();
+        throw Failure{code, "line trouble"};
+    }
+    takes.push_back(count);
+    std::string block = incoming.substr(0, static_cast<size_t>(count));
+    incoming.erase(0, static_cast<size_t>(count));
+    return block;
+}
+
+void FakeLine::WriteLineControl(uint8_t value) {
+    controlWrites.push_back({clock(), value});
+    lineControl_ = value;
+}
+
+}  // namespace nattern::testing

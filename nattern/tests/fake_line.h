@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/clock.h"
+#include "nattern/serial/serial_line.h"
+
+namespace nattern::testing {
+
+// A line in memory: what the program sends is kept, what the remote sends waits in `incoming`,
+// and failures can be set up that a pseudo-terminal cannot show.
+class FakeLine : public serial::SerialLine {
+  public:
+    struct ControlWrite {
+        console::Millis time;
+        uint8_t value;
+    };
+
+    bool present = true;
+    std::optional<int> openFailure;
+    std::optional<int> nextTakeFailure;
+    std::vector<std::string> opens;
+    int closes = 0;
+    std::string sent;
+    std::string incoming;
+    std::vector<int> takes;
+    std::vector<ControlWrite> controlWrites;
+    std::function<console::Millis()> clock = [] { return console::Millis{0}; };
+
+    bool AdapterPresent() override { return present; }
+    void Open(const std::string& openText) override;
+    void Close() override;
+    void Send(uint8_t byte) override;
+    void Flush() override {}
+    int Waiting() override;
+    std::string Take(int count) override;
+    uint8_t ReadLineControl() override { return lineControl_; }
+    void WriteLineControl(uint8_t value) override;
+    int WaitDescriptor() const override { return -1; }
+    std::string Name() const override { return "test line"; }
+
+  private:
+    void RequireOpen() const;
+
+    bool open_ = false;
+    uint8_t lineControl_ = 0x1A;
+};
+
+}  // namespace nattern::testing

@@ -1,0 +1,113 @@
+#include "nattern/file_slot.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "nattern/failure.h"
+#include "nattern/tests/nattern_harness.h"
+
+namespace nattern {
+namespace {
+
+using testing::NatternHarness;
+
+int CodeOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const Failure& failure) {
+        return failure.code;
+    }
+    return 0;
+}
+
+TEST(FileSlot, ReadingStopsAtTheFirst1AhByte) {
+    NatternHarness h;
+    h.WriteFile("S.TXT", std::string("ab\x1a", 3) + "cd");
+    FileSlot slot;
+    slot.OpenForReading("S.TXT");
+    std::string read;
+    while (!slot.AtEnd()) {
+        read.push_back(static_cast<char>(slot.ReadByte()));
+    }
+    EXPECT_EQ(read, "ab");
+}
+
+TEST(FileSlot, WritingGoesOutInWholeRecordsAndEndsWithOne1AhByte) {
+    NatternHarness h;
+    h.WriteFile("C.TXT", "old contents that the capture replaces");
+    FileSlot slot;
+    slot.OpenForWriting("C.TXT");
+    EXPECT_EQ(h.ReadFile("C.TXT"), "");
+    slot.Write(std::string(127, 'a'));
+    EXPECT_EQ(h.ReadFile("C.TXT"), "");
+    slot.Write("bc");
+    EXPECT_EQ(h.ReadFile("C.TXT"), std::string(127, 'a') + "b");
+    slot.Close();
+    EXPECT_EQ(h.ReadFile("C.TXT"), std::string(127, 'a') + "bc\x1a");
+}
+
+TEST(FileSlot, TheSlotRefusesUseAgainstTheWayItWasOpened) {
+    NatternHarness h;
+    h.WriteFile("S.TXT", "x");
+    FileSlot slot;
+    EXPECT_EQ(CodeOf([&] { slot.Write("x"); }), 52);
+    EXPECT_EQ(CodeOf([&] { slot.AtEnd(); }), 52);
+    slot.OpenForReading("S.TXT");
+    EXPECT_EQ(CodeOf([&] { slot.Write("x"); }), 54);
+    slot.OpenForWriting("W.TXT");
+    EXPECT_EQ(CodeOf([&] { slot.AtEnd(); }), 54);
+}
+
+TEST(FileSlot, NamesThatAreNoFileToSendOrCapture) {
+    NatternHarness h;
+    std::filesystem::create_directory(h.directory() / "DIR");
+    ASSERT_EQ(mkfifo((h.directory() / "PIPE").c_str(), 0600), 0);
+    FileSlot slot;
+    EXPECT_EQ(CodeOf([&] { slot.OpenForReading("MISSING"); }), 53);
+    EXPECT_EQ(CodeOf([&] { slot.OpenForReading("DIR"); }), 53);
+    EXPECT_EQ(CodeOf([&] { slot.OpenForReading("PIPE"); }), 53);  // and does not hang
+    EXPECT_EQ(CodeOf([&] { slot.OpenForWriting("DIR"); }), 64);
+    EXPECT_EQ(CodeOf([&] { slot.OpenForWriting("NODIR/C.TXT"); }), 53);
+    EXPECT_EQ(slot.mode(), FileSlot::Mode::kEmpty);
+}
+
+TEST(FileSlot, AReadOnlyDirectoryRefusesTheCapture) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only directories";
+    }
+    NatternHarness h;
+    std::filesystem::create_directory(h.directory() / "RO");
+    std::filesystem::permissions(h.directory() / "RO", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+    FileSlot slot;
+    EXPECT_EQ(CodeOf([&] { slot.OpenForWriting("RO/C.TXT"); }), 70);
+}
+
+// A capture onto a full disk: each record that cannot be written is lost and reported, and the
+// file keeps only whole records.
+TEST(FileSlot, RecordsThatDoNotFitOnTheDiskAreLostAndTheFileStaysWhole) {
+    NatternHarness h;
+    std::filesystem::path mount = h.directory() / "small";
+    std::filesystem::create_directory(mount);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    FileSlot slot;
+    slot.OpenForWriting((mount / "C.TXT").string());
+    int failures = 0;
+    for (int i = 0; i < 100; ++i) {
+        failures += CodeOf([&] { slot.Write(std::string(128, 'r')); }) == 57;
+    }
+    EXPECT_GT(failures, 0);
+    size_t size = std::filesystem::file_size(mount / "C.TXT");
+    EXPECT_EQ(size % 128, 0u);
+    EXPECT_EQ(size, static_cast<size_t>(100 - failures) * 128);
+    CodeOf([&] { slot.Close(); });
+    umount(mount.c_str());
+}
+
+}  // namespace
+}  // namespace nattern

@@ -1,0 +1,122 @@
+#include "nattern/line_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "nattern/number_text.h"
+#include "nattern/serial/open_text.h"
+
+namespace nattern {
+namespace {
+
+TEST(LineSettings, DisplayForms) {
+    struct Case {
+        uint8_t code;
+        bool isXon;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{27, false, "ESC"},
+                                           {27, true, "ESC"},
+                                           {0, true, "@ <disabled>"},
+                                           {17, true, "^Q"},
+                                           {3, false, "^C"},
+                                           {1, false, "^A"},
+                                           {30, false, "^^"},
+                                           {31, true, "/\x1f/"},
+                                           {'Q', true, "/Q/"},
+                                           {200, true, "/\xc8/"}}) {
+        EXPECT_EQ(DisplayForm(c.code, c.isXon), c.shown) << int(c.code);
+    }
+}
+
+TEST(LineSettings, EntriesAreCheckedAndStoredByTheirRules) {
+    struct Case {
+        int field;
+        std::string entry;
+        bool accepted;
+        std::string stored;  // the field as text after the entry
+    };
+    auto fieldText = [](const LineSettings& s, int field) {
+        switch (field) {
+            case 0:
+                return s.Baud;
+            case 1:
+                return s.Parity;
+            case 2:
+                return s.DataBits;
+            case 3:
+                return s.StopBits;
+            case 4:
+                return s.Duplex;
+            case 5:
+                return s.DebugMode;
+            default:
+                return std::to_string(s.BreakChar);
+        }
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, "1200", true, "1200"},  {0, "300", true, "300"},   {0, "", false, "300"},
+             {0, "1200x", false, "300"}, {0, "9600", false, "300"}, {1, "o", true, "O"},
+             {1, "even", true, "E"},     {1, "x", false, "E"},      {1, "", false, "E"},
+             {2, "5", true, "5"},        {2, "1", true, "1"},       {2, "9", false, "7"},
+             {2, "0", false, "7"},       {2, "x", false, "7"},      {2, "8bits", true, "8"},
+             {3, "2", true, "2"},        {3, "3", false, "1"},      {4, "f", true, "F"},
+             {4, "x", false, "H"},       {5, "yes", true, "Y"},     {5, "q", false, "N"},
+             {6, "\x03", true, "3"},     {6, "A", false, "27"},     {6, "\r", false, "27"},
+             {6, "", false, "27"},       {6, "\x1e", true, "30"},   {6, "\x1f", false, "27"},
+         }) {
+        LineSettings s;
+        EXPECT_EQ(StoreEntry(s, c.field, c.entry, ""), c.accepted) << c.field << " " << c.entry;
+        EXPECT_EQ(fieldText(s, c.field), c.stored) << c.field << " " << c.entry;
+    }
+}
+
+TEST(LineSettings, ASpeedFromTheStartUpOptionIsAcceptedBeside300And1200) {
+    LineSettings s;
+    EXPECT_FALSE(StoreEntry(s, 0, "115200", ""));
+    EXPECT_TRUE(StoreEntry(s, 0, "115200", "115200"));
+    EXPECT_EQ(s.Baud, "115200");
+    EXPECT_EQ(SettingRowOf(s, 0, "115200").range, "300, 1200, 115200");
+    EXPECT_EQ(SettingRowOf(s, 0, "").range, "300, 1200");
+}
+
+TEST(LineSettings, CapitalsLoseThirtyTwoAboveZ) {
+    EXPECT_EQ(Capital('e'), 'E');
+    EXPECT_EQ(Capital('E'), 'E');
+    EXPECT_EQ(Capital('['), ';');
+    EXPECT_EQ(Capital('1'), '1');
+}
+
+TEST(LineSettings, OpenTextOfTheSettings) {
+    LineSettings s;
+    EXPECT_EQ(OpenText(s), "COM1:300,E,7,1");
+    s.Baud = "1200";
+    EXPECT_EQ(OpenText(s), "COM1:1200,E,7,1");
+}
+
+TEST(NumberText, ASpaceOrAMinusBeforeTheDigits) {
+    EXPECT_EQ(NumberText(12), " 12");
+    EXPECT_EQ(NumberText(0), " 0");
+    EXPECT_EQ(NumberText(-32768), "-32768");
+    EXPECT_EQ(NumberItem(52), " 52 ");
+}
+
+TEST(OpenText, ParsesTheLineSettings) {
+    auto parsed = serial::ParseOpenText("COM1:1200,O,8,2");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->baud, 1200);
+    EXPECT_EQ(parsed->parity, 'O');
+    EXPECT_EQ(parsed->dataBits, 8);
+    EXPECT_EQ(parsed->stopBits, 2);
+    EXPECT_TRUE(serial::ParseOpenText("com1:115200,n,8,1"));
+    for (const char* bad : {"COM2:300,E,7,1", "COM1:300,E,7", "COM1:fast,E,7,1", "COM1:300,X,7,1",
+                            "COM1:300,EE,7,1", "COM1:300,E,7,1,1", "", "COM1"}) {
+        EXPECT_FALSE(serial::ParseOpenText(bad)) << bad;
+    }
+    EXPECT_TRUE(serial::TermiosSpeed(115200));
+    EXPECT_FALSE(serial::TermiosSpeed(12345));
+    EXPECT_EQ(serial::LineControlOf({300, 'E', 7, 1}), 0x1A);
+    EXPECT_EQ(serial::LineControlOf({1200, 'N', 8, 2}), 0x07);
+}
+
+}  // namespace
+}  // namespace nattern

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/headless_device.h"
+#include "console/printer.h"
+#include "nattern/nattern_run.h"
+#include "nattern/tests/fake_line.h"
+
+namespace nattern::testing {
+
+// The terminal program on the headless console with a line in memory, in a scratch directory
+// that is the current directory while the harness lives. Script keys and the remote's bytes on
+// `device`, run the program or one function, then read the screen, the line and the files.
+class NatternHarness {
+  public:
+    explicit NatternHarness(RunDefaults defaults = {});
+    ~NatternHarness();
+    NatternHarness(const NatternHarness&) = delete;
+    NatternHarness& operator=(const NatternHarness&) = delete;
+
+    console::HeadlessDevice device;
+    console::Console con{device};
+    std::string printed;
+    console::Printer printer{std::make_unique<console::CapturePrinterSink>(printed)};
+    FakeLine line;
+    Nattern n;
+
+    // The whole program from start-up; its exit status, or -1 when the script ran out.
+    int RunProgram();
+    // One function until it returns or the script runs out.
+    template <typename Function>
+    void Run(Function function) {
+        try {
+            function();
+        } catch (const console::ScriptExhausted&) {
+            scriptRanOut = true;
+        }
+    }
+    bool scriptRanOut = false;
+    // The line opened as the first terminal session of a run opens it.
+    void Connect();
+
+    std::string Row(int row) const { return con.screen().RowText(row); }
+    std::string Text(int row, int column, int length) const {
+        return Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
+    }
+    uint8_t Attribute(int row, int column) const { return con.screen().AttributeAt(row, column); }
+    std::string Screen() const;
+    // The tones' frequencies in the order they sounded.
+    std::vector<int> Tones() const;
+
+    const std::filesystem::path& directory() const { return directory_; }
+    void WriteFile(const std::string& name, std::string_view bytes) const;
+    std::string ReadFile(const std::string& name) const;
+
+  private:
+    std::filesystem::path directory_;
+    std::filesystem::path previous_;
+};
+
+}  // namespace nattern::testing

@@ -1,0 +1,297 @@
+// The terminal on a line in memory: the banner, the line's opening, duplex, the shown forms of
+// characters, sending with pacing, capturing, the break key and the line's failures.
+
+#include "nattern/terminal_session.h"
+
+#include <gtest/gtest.h>
+
+#include "console/text_screen.h"
+#include "nattern/show_char.h"
+#include "nattern/tests/nattern_harness.h"
+
+namespace nattern {
+namespace {
+
+using console::MakeAttribute;
+using console::scan::kF10;
+using console::scan::kF2;
+using console::scan::kF5;
+using console::scan::kF6;
+using testing::NatternHarness;
+
+void RunSession(NatternHarness& h) {
+    h.Run([&] { TerminalSession(h.n); });
+}
+
+TEST(TerminalSession, TheBannerAndTheLineOpenedOncePerRun) {
+    NatternHarness first;
+    RunSession(first);
+    EXPECT_EQ(first.Text(1, 8, 65),
+              "---------- COMMUNICATION BEGINS [09:05:00 on 12-22-2026]---------");
+    EXPECT_EQ(first.Attribute(1, 8), MakeAttribute(0, 7));
+    EXPECT_EQ(first.Attribute(1, 7), MakeAttribute(7, 0));
+    EXPECT_EQ(first.Text(25, 1, 9), "[F1] rese");
+    EXPECT_EQ(first.line.opens, std::vector<std::string>{"COM1:300,E,7,1"});
+    RunSession(first);
+    EXPECT_EQ(first.Text(1, 6, 68),
+              "---------- COMMUNICATION CONTINUES [09:05:00 on 12-22-2026]---------");
+    EXPECT_EQ(first.line.opens.size(), 1u);
+}
+
+TEST(TerminalSession, TheOpenTextTakesTheParametersChosenBeforeTheFirstConnection) {
+    NatternHarness h;
+    h.n.settings.Baud = "1200";
+    RunSession(h);
+    EXPECT_EQ(h.line.opens, std::vector<std::string>{"COM1:1200,E,7,1"});
+}
+
+TEST(TerminalSession, HalfDuplexEchoesTypedKeysAndFullDuplexOnlySendsThem) {
+    NatternHarness half;
+    half.device.Type("ab\bc");
+    RunSession(half);
+    EXPECT_EQ(half.line.sent, "ab\bc");
+    EXPECT_EQ(half.Text(2, 1, 3), "ac ");
+    EXPECT_EQ(half.Attribute(2, 1), MakeAttribute(7, 0));
+
+    NatternHarness full;
+    full.n.settings.Duplex = "F";
+    full.device.Type("ab");
+    full.device.Remote("ab");
+    RunSession(full);
+    EXPECT_EQ(full.line.sent, "ab");
+    EXPECT_EQ(full.Text(2, 1, 3), "ab ");  // the remote's echo, once
+    EXPECT_EQ(full.Attribute(2, 1), MakeAttribute(15, 0));
+}
+
+TEST(ShowChar, PlainDebugAndMaskedForms) {
+    struct Case {
+        std::string debug;
+        bool mask;
+        std::string received;
+        std::string shown;  // row 2 from column 1
+    };
+    for (const Case& c : std::vector<Case>{
+             {"N", false, "a\nb\x07\tc", "abc"},
+             {"Y", false, "a\nb\x07\tc", "a^Jb^G^Ic"},
+             {"Y", false, "\x1b\x01\x1f", "^[^A\x1f"},
+             {"N", false, "\x1f\xe9\xff", "\x1f\xe9\xff"},
+             {"N", false, "ab\x7f\bc", "c"},
+             {"N", true, "pass", "****"},
+             {"Y", true, "pass", "****"},
+         }) {
+        NatternHarness h;
+        h.n.settings.DebugMode = c.debug;
+        h.n.term.MaskNext = c.mask;
+        h.device.Remote(c.received);
+        RunSession(h);
+        EXPECT_EQ(h.Text(2, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.received;
+    }
+}
+
+TEST(ShowChar, ColoursBySourceAndCarriageReturns) {
+    NatternHarness h;
+    h.n.settings.DebugMode = "Y";
+    h.device.Remote("m\r");
+    RunSession(h);
+    EXPECT_EQ(h.Text(2, 1, 3), "m^M");
+    EXPECT_EQ(h.Attribute(2, 1), MakeAttribute(15, 0));
+    EXPECT_EQ(h.con.Row(), 3);
+
+    NatternHarness disk;
+    disk.n.term.Source = CharSource::kDisk;
+    disk.Run([&] { ShowChar(disk.n, 'd'); });
+    EXPECT_EQ(disk.Attribute(1, 1), MakeAttribute(0, 7));
+    EXPECT_EQ(disk.con.screen().attribute(), MakeAttribute(7, 0));  // set back afterwards
+}
+
+TEST(TerminalSession, F2MasksAPasswordUntilTheCarriageReturn) {
+    NatternHarness h;
+    h.device.PressExtended(kF2).Type("pw\rok");
+    RunSession(h);
+    EXPECT_EQ(h.line.sent, "pw\rok");
+    EXPECT_EQ(h.Text(2, 1, 3), "** ");
+    EXPECT_EQ(h.Attribute(2, 1), MakeAttribute(15, 0));
+    EXPECT_EQ(h.Text(3, 1, 3), "ok ");
+}
+
+TEST(TerminalSession, PrinterEchoTakesWhatIsShown) {
+    NatternHarness h;
+    h.device.PressExtended(console::scan::kF12).Type("hi\r");
+    h.device.Remote("there\r");
+    RunSession(h);
+    EXPECT_EQ(h.printed, "hi\r\nthere\r\n");
+}
+
+TEST(TerminalSession, ASendPausesAfterEachCarriageReturnUntilXon) {
+    NatternHarness h;
+    h.WriteFile("THREE.TXT", "one\r\ntwo\r\nthree\r\n\x1ajunk");
+    h.Connect();
+    h.n.TransferFile.OpenForReading("THREE.TXT");
+    h.n.term.SendFileName = "THREE.TXT";
+    h.device.PressExtended(kF6);
+    RunSession(h);
+    EXPECT_EQ(h.line.sent, "one\r");
+    EXPECT_FALSE(h.n.term.SendReady);
+
+    NatternHarness paced;
+    paced.WriteFile("THREE.TXT", "one\r\ntwo\r\nthree\r\n\x1ajunk");
+    paced.Connect();
+    paced.n.TransferFile.OpenForReading("THREE.TXT");
+    paced.n.term.SendFileName = "THREE.TXT";
+    paced.device.PressExtended(kF6)
+        .Pass(1)
+        .Remote("\x11")
+        .Pass(1)
+        .Remote("\x11")
+        .Pass(1)
+        .Remote("\x11")
+        .Pass(2);  // time for the closing tones
+    RunSession(paced);
+    EXPECT_EQ(paced.line.sent, "one\r\ntwo\r\nthree\r\n");
+    EXPECT_FALSE(paced.n.term.Sending);
+    EXPECT_EQ(paced.n.TransferFile.mode(), FileSlot::Mode::kEmpty);
+    std::string screen = paced.Screen();
+    EXPECT_NE(screen.find("<File 'THREE.TXT' closed -- transmission completed>\n <Send off>"),
+              std::string::npos)
+        << screen;
+    std::vector<int> tones = paced.Tones();
+    ASSERT_GE(tones.size(), 3u);
+    EXPECT_EQ(std::vector<int>(tones.end() - 3, tones.end()),
+              (std::vector<int>{20000, 10000, 1000}));
+    EXPECT_EQ(paced.Attribute(3, 1), MakeAttribute(0, 7));  // sent text in the disk's colours
+}
+
+TEST(TerminalSession, WithXonDisabledAnXoffPausesTheSendUntilAByteOfCodeZero) {
+    NatternHarness h;
+    std::string text(10000, 'x');
+    h.WriteFile("LONG.TXT", text);
+    h.n.settings.XonChar = 0;
+    h.n.settings.Duplex = "F";
+    h.Connect();
+    h.n.TransferFile.OpenForReading("LONG.TXT");
+    h.device.Remote("\x13").PressExtended(kF6);
+    RunSession(h);
+    EXPECT_LT(h.line.sent.size(), text.size());
+    EXPECT_FALSE(h.n.term.SendReady);
+
+    NatternHarness resumed;
+    resumed.WriteFile("LONG.TXT", text);
+    resumed.n.settings.XonChar = 0;
+    resumed.n.settings.Duplex = "F";
+    resumed.Connect();
+    resumed.n.TransferFile.OpenForReading("LONG.TXT");
+    resumed.device.Remote("\x13").PressExtended(kF6).Pass(1).Remote(std::string(1, '\0'));
+    RunSession(resumed);
+    EXPECT_EQ(resumed.line.sent, text);
+}
+
+TEST(TerminalSession, TogglesRefuseEachOther) {
+    NatternHarness h;
+    h.Connect();
+    h.device.PressExtended(kF5).PressExtended(kF6);
+    RunSession(h);
+    EXPECT_TRUE(h.n.term.Capturing);
+    EXPECT_NE(h.Screen().find(" <Capture on> <Send toggle ignored -- 'CAPTURE' already enabled>"),
+              std::string::npos)
+        << h.Screen();
+
+    NatternHarness sending;
+    sending.Connect();
+    sending.n.term.Sending = true;
+    sending.n.term.SendReady = false;
+    sending.WriteFile("F.TXT", "abc");
+    sending.n.TransferFile.OpenForReading("F.TXT");
+    sending.device.PressExtended(kF5);
+    RunSession(sending);
+    EXPECT_NE(sending.Screen().find("<Capture toggle ignored -- 'SEND' already enabled>"),
+              std::string::npos);
+}
+
+TEST(TerminalSession, ACaptureHoldsTheReceivedBytesInBlocksOfAtMost255) {
+    NatternHarness h;
+    h.n.TransferFile.OpenForWriting("CAP.TXT");
+    std::string burst;
+    for (int i = 0; i < 300; ++i) {
+        burst.push_back(static_cast<char>(i % 256));
+    }
+    h.device.PressExtended(kF5).Remote(burst);
+    RunSession(h);
+    EXPECT_EQ(h.line.takes, (std::vector<int>{255, 45}));
+    EXPECT_EQ(h.n.term.TransferCount, 300);
+    EXPECT_EQ(h.ReadFile("CAP.TXT"), burst.substr(0, 256));  // whole records so far
+    h.n.TransferFile.Close();
+    EXPECT_EQ(h.ReadFile("CAP.TXT"), burst + "\x1a");
+}
+
+TEST(TerminalSession, CaptureWithoutACaptureFileIsReportedAtEachWrite) {
+    NatternHarness h;
+    h.device.PressExtended(kF5).Remote("abc");
+    RunSession(h);
+    EXPECT_NE(h.Screen().find("*** ERROR #  52   FROM LINE #  4140  ***"), std::string::npos)
+        << h.Screen();
+}
+
+TEST(TerminalSession, TheBreakKeyHoldsTheBreakStateFor400MsAndStopsTheTransfers) {
+    NatternHarness h;
+    h.Connect();
+    h.n.term.Capturing = true;
+    h.device.Press(console::Key::Char(27));
+    RunSession(h);
+    ASSERT_EQ(h.line.controlWrites.size(), 2u);
+    EXPECT_EQ(h.line.controlWrites[0].value, 0x1A | 0x40);
+    EXPECT_EQ(h.line.controlWrites[1].value, 0x1A);
+    EXPECT_EQ(h.line.controlWrites[1].time - h.line.controlWrites[0].time, 400);
+    EXPECT_FALSE(h.n.term.Capturing);
+    EXPECT_EQ(h.line.sent, "");  // the key is not sent
+    EXPECT_EQ(h.Row(2), std::string(80, ' '));
+}
+
+TEST(TerminalSession, LineFailuresAreWarnedAndTheBlockIsTakenOnTheNextPass) {
+    struct Case {
+        int code;
+        std::string warning;
+    };
+    for (const Case& c : std::vector<Case>{{69, "<< WARNING: 'COM1:' buffer overflow >>abc"},
+                                           {57, "<< WARNING: I/O error >>;"}}) {
+        NatternHarness h;
+        h.line.nextTakeFailure = c.code;
+        h.device.Remote("abc");
+        RunSession(h);
+        EXPECT_NE(h.Screen().find(c.warning), std::string::npos) << h.Screen();
+        EXPECT_NE(h.Screen().find("abc"), std::string::npos);
+        EXPECT_EQ(h.Tones().back(), 500);
+    }
+}
+
+TEST(TerminalSession, ARefusedOpenIsReportedAndEachUseOfTheLineAfterIt) {
+    NatternHarness h;
+    h.line.openFailure = 64;
+    h.device.Type("a");
+    RunSession(h);
+    EXPECT_TRUE(h.n.term.LinkOpen);
+    std::string screen = h.Screen();
+    EXPECT_NE(screen.find("*** ERROR #  64   FROM LINE #  3630  ***"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("*** ERROR #  52   FROM LINE #  3890  ***"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("*** ERROR #  52   FROM LINE #  4080  ***"), std::string::npos) << screen;
+}
+
+TEST(StatusLine, CountsOnRowTwentyFive) {
+    NatternHarness h;
+    h.n.settings.DebugMode = "Y";
+    RunSession(h);
+    EXPECT_EQ(h.Text(25, 14, 52), " 0 bytes in comm. buffer" + std::string(28, ' '));
+    EXPECT_EQ(h.Text(25, 1, 13), "[F1] reset / ");
+
+    NatternHarness capturing;
+    capturing.n.settings.DebugMode = "Y";
+    capturing.n.term.Capturing = true;
+    capturing.n.term.TransferCount = 32767;
+    capturing.n.TransferFile.OpenForWriting("C.TXT");
+    capturing.device.Remote("x");
+    RunSession(capturing);
+    std::string status = "-32768 bytes captured      0 bytes in comm. buffer";
+    EXPECT_NE(capturing.Row(25).find(status), std::string::npos) << capturing.Row(25);
+}
+
+}  // namespace
+}  // namespace nattern
