@@ -208,6 +208,10 @@ bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
         {STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
     poll(fds, descriptor >= 0 ? 3 : 2, timeout);
     ThrowIfSignalled();
+    // A terminal that has gone away is a hang-up, whether or not its signal arrives.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        throw Interrupted{SIGHUP};
+    }
     return descriptor >= 0 && fds[2].revents != 0;
 }
 

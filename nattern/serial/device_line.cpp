@@ -54,23 +54,7 @@ void DeviceLine::SetUp(int fd, const OpenSettings& settings) {
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || tcgetattr(fd, &mode) != 0) {
         throw Fail(64, path_ + ": not a serial device");
     }
-    cfmakeraw(&mode);
-    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    mode.c_cflag |= kSizes[settings.dataBits - 5] | CLOCAL | CREAD;
-    if (settings.parity != 'N') {
-        mode.c_cflag |= PARENB;
-        mode.c_iflag |= INPCK;
-    }
-    if (settings.parity == 'O') {
-        mode.c_cflag |= PARODD;
-    }
-    if (settings.stopBits == 2) {
-        mode.c_cflag |= CSTOPB;
-    }
-    // With no byte to wait for, a read of a tty would return 0 as at a hang-up.
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
+    SetRawMode(settings, mode);
     speed_t speed = *TermiosSpeed(settings.baud);
     if (cfsetispeed(&mode, speed) != 0 || cfsetospeed(&mode, speed) != 0 ||
         tcsetattr(fd, TCSANOW, &mode) != 0) {

@@ -1,5 +1,6 @@
 #include "nattern/serial/open_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -83,6 +84,26 @@ std::optional<speed_t> TermiosSpeed(long baud) {
         }
     }
     return std::nullopt;
+}
+
+void SetRawMode(const OpenSettings& settings, termios& mode) {
+    cfmakeraw(&mode);
+    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    mode.c_cflag |= kSizes[std::clamp(settings.dataBits, 5, 8) - 5] | CLOCAL | CREAD;
+    if (settings.parity != 'N') {
+        mode.c_cflag |= PARENB;
+        mode.c_iflag |= INPCK;
+    }
+    if (settings.parity == 'O') {
+        mode.c_cflag |= PARODD;
+    }
+    if (settings.stopBits == 2) {
+        mode.c_cflag |= CSTOPB;
+    }
+    // With no byte to wait for, a read of a tty would return 0 as at a hang-up.
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
 }
 
 uint8_t LineControlOf(const OpenSettings& settings) {

@@ -21,6 +21,9 @@ std::optional<OpenSettings> ParseOpenText(std::string_view text);
 // The termios speed of a rate in baud, or nothing when this system has no such rate.
 std::optional<speed_t> TermiosSpeed(long baud);
 
+// Raw mode with the settings' data bits, parity and stop bits, modem signals not waited for.
+void SetRawMode(const OpenSettings& settings, termios& mode);
+
 // The line control register of the settings: data bits, stop bits and parity, no break.
 uint8_t LineControlOf(const OpenSettings& settings);
 

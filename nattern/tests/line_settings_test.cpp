@@ -118,5 +118,29 @@ TEST(OpenText, ParsesTheLineSettings) {
     EXPECT_EQ(serial::LineControlOf({1200, 'N', 8, 2}), 0x07);
 }
 
+TEST(OpenText, RawModeCarriesTheDataBitsParityAndStopBits) {
+    struct Case {
+        serial::OpenSettings settings;
+        tcflag_t size;
+        tcflag_t parity;
+        tcflag_t stop;
+    };
+    for (const Case& c : std::vector<Case>{{{300, 'E', 7, 1}, CS7, PARENB, 0},
+                                           {{1200, 'O', 8, 2}, CS8, PARENB | PARODD, CSTOPB},
+                                           {{9600, 'N', 5, 1}, CS5, 0, 0},
+                                           {{9600, 'N', 6, 2}, CS6, 0, CSTOPB}}) {
+        termios mode{};
+        mode.c_cflag = CS8 | PARENB | PARODD | CSTOPB | CRTSCTS;
+        mode.c_lflag = ICANON | ECHO;
+        serial::SetRawMode(c.settings, mode);
+        EXPECT_EQ(mode.c_cflag & CSIZE, c.size);
+        EXPECT_EQ(mode.c_cflag & (PARENB | PARODD), c.parity);
+        EXPECT_EQ(mode.c_cflag & CSTOPB, c.stop);
+        EXPECT_EQ(mode.c_cflag & (CLOCAL | CREAD | CRTSCTS), static_cast<tcflag_t>(CLOCAL | CREAD));
+        EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), 0u);
+        EXPECT_EQ(mode.c_cc[VMIN], 1);
+    }
+}
+
 }  // namespace
 }  // namespace nattern

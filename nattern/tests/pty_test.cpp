@@ -1,0 +1,314 @@
+// The real program in a tmux pane on a real pseudo-terminal pair: the test holds the master
+// side as the remote service, the program opens the slave as its serial line.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/tmux_pane.h"
+
+namespace {
+
+using testing_support::TmuxPane;
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class NatternOnALine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TmuxPane::Available()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "nattern-pty-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+        // The tmux server must not keep the remote's side open behind the test's back.
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
+        fcntl(slave_, F_SETFD, FD_CLOEXEC);
+        slavePath_ = ttyname(slave_);
+    }
+    void TearDown() override {
+        pane_.reset();
+        if (master_ >= 0) {
+            close(master_);
+        }
+        if (slave_ >= 0) {
+            close(slave_);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Starts the program with COM1 set to the line (or `com1`) and the printer a file.
+    void Start(const std::string& arguments = "", const std::string& com1 = "") {
+        std::string command = "cd '" + dir_.string() + "' && COM1='" +
+                              (com1.empty() ? slavePath_ : com1) + "' LPT1=printer.txt '" +
+                              NATTERN_BINARY + "' " + arguments + " 2>stderr.txt";
+        pane_ = std::make_unique<TmuxPane>(command);
+        pane_->WaitFor("DESCRIPTION");
+    }
+    // From the description to a terminal session.
+    void Connect() {
+        pane_->Keys({"x"});
+        pane_->WaitFor("Choice ==>");
+        pane_->Keys({"4"});
+        pane_->WaitFor("COMMUNICATION BEGINS");
+    }
+
+    // Reads what the program sent until `count` bytes came or the time ran out.
+    std::string ReadLine(size_t count, int milliseconds = 3000) {
+        std::string bytes;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (bytes.size() < count && std::chrono::steady_clock::now() < end) {
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 20) > 0) {
+                char buffer[65536];
+                ssize_t n = read(master_, buffer, std::min(sizeof buffer, count - bytes.size()));
+                if (n > 0) {
+                    bytes.append(buffer, static_cast<size_t>(n));
+                }
+            }
+        }
+        return bytes;
+    }
+    void Remote(const std::string& bytes) {
+        std::string_view rest = bytes;
+        while (!rest.empty()) {
+            ssize_t n = write(master_, rest.data(), rest.size());
+            if (n > 0) {
+                rest.remove_prefix(static_cast<size_t>(n));
+            } else {
+                pollfd ready{master_, POLLOUT, 0};
+                poll(&ready, 1, 100);
+            }
+        }
+    }
+    std::string EndAndWait() {
+        pane_->Keys({"F10"});
+        pane_->WaitFor("Choice ==>");
+        pane_->Keys({"6"});
+        return pane_->WaitFor("exit-status=");
+    }
+
+    std::filesystem::path dir_;
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+    std::unique_ptr<TmuxPane> pane_;
+};
+
+TEST_F(NatternOnALine, TheLineIsOpenedRawWithTheSettingsOfTheOpenText) {
+    Start();
+    Connect();
+    termios mode{};
+    ASSERT_EQ(tcgetattr(slave_, &mode), 0);
+    // A pseudo-terminal keeps eight data bits without parity whatever it is asked for; the
+    // data bits and parity are read back in the settings' own test.
+    EXPECT_EQ(cfgetospeed(&mode), B300);
+    EXPECT_FALSE(mode.c_cflag & PARODD);
+    EXPECT_FALSE(mode.c_cflag & CSTOPB);
+    EXPECT_TRUE(mode.c_cflag & CLOCAL);
+    EXPECT_FALSE(mode.c_lflag & (ICANON | ECHO));
+}
+
+TEST_F(NatternOnALine, TheStartUpOptionSetsTodaysSpeeds) {
+    Start("COM1:115200,O,8,2");
+    std::string description = pane_->Screen();
+    EXPECT_NE(description.find("Baud_______[115200]:"), std::string::npos) << description;
+    EXPECT_NE(description.find("300, 1200, 115200"), std::string::npos) << description;
+    Connect();
+    termios mode{};
+    ASSERT_EQ(tcgetattr(slave_, &mode), 0);
+    EXPECT_EQ(cfgetospeed(&mode), B115200);
+    EXPECT_TRUE(mode.c_cflag & PARODD);
+    EXPECT_TRUE(mode.c_cflag & CSTOPB);
+}
+
+TEST_F(NatternOnALine, HalfDuplexEchoesAndFullDuplexShowsOnlyTheRemote) {
+    Start();
+    Connect();
+    pane_->Keys({"h", "i"});
+    EXPECT_EQ(ReadLine(2), "hi");
+    pane_->WaitFor("hi");
+    Remote("\rfrom afar\r\n");
+    pane_->WaitFor("from afar");
+
+    pane_->Keys({"F10"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"5"});
+    pane_->WaitFor("PARAMETER LIST");
+    pane_->Keys({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
+    pane_->WaitFor("These parameters okay?");
+    pane_->Keys({"y"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"4"});
+    pane_->WaitFor("COMMUNICATION CONTINUES");
+    pane_->Keys({"q"});
+    EXPECT_EQ(ReadLine(1), "q");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(pane_->Screen().find('q', pane_->Screen().find("CONTINUES")), std::string::npos);
+}
+
+TEST_F(NatternOnALine, AThreeLineSendIsPacedByXonAndAnXoffPausesIt) {
+    std::ofstream(dir_ / "THREE.TXT", std::ios::binary) << "one\r\ntwo\r\nthree\r\n";
+    Start();
+    pane_->Keys({"x"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"2"});
+    pane_->WaitFor("[dev:]Filename[.ext]? -->");
+    pane_->Keys({"three.txt", "Enter"});
+    pane_->WaitFor("has been opened for transmission");
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"4"});
+    pane_->WaitFor("COMMUNICATION BEGINS");
+    pane_->Keys({"F6"});
+    EXPECT_EQ(ReadLine(100, 500), "one\r");
+    Remote("\x11");
+    EXPECT_EQ(ReadLine(100, 500), "\ntwo\r");
+    Remote("\x13\x11");  // an XOFF and the XON after it
+    EXPECT_EQ(ReadLine(100, 500), "\nthree\r");
+    Remote("\x11");
+    EXPECT_EQ(ReadLine(100, 500), "\n");
+    pane_->WaitFor("<File 'three.txt' closed -- transmission completed>");
+    pane_->WaitFor("<Send off>");
+}
+
+TEST_F(NatternOnALine, ACaptureHoldsExactlyTheBytesReceivedAndTheClosingByte) {
+    Start();
+    pane_->Keys({"x"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"3"});
+    pane_->WaitFor("[dev:]Filename[.ext]? -->");
+    pane_->Keys({"CAP.TXT", "Enter"});
+    pane_->WaitFor("has been opened for data capture");
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"4"});
+    pane_->WaitFor("COMMUNICATION BEGINS");
+    pane_->Keys({"F5"});
+    pane_->WaitFor("<Capture on>");
+    std::string burst;
+    for (int i = 0; i < 300; ++i) {
+        burst.push_back(static_cast<char>((i * 7) % 256));
+    }
+    Remote(burst);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(EndAndWait().find("--- COMMUNICATION ENDED ---"), std::string::npos);
+    EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), burst + "\x1a");
+}
+
+TEST_F(NatternOnALine, ACaptureIsClosedWhenTheProgramIsTerminated) {
+    Start();
+    pane_->Keys({"x"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"3"});
+    pane_->WaitFor("[dev:]Filename[.ext]? -->");
+    pane_->Keys({"CAP.TXT", "Enter"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"4"});
+    pane_->WaitFor("COMMUNICATION BEGINS");
+    pane_->Keys({"F5"});
+    pane_->WaitFor("<Capture on>");
+    Remote("partial record");
+    pane_->WaitFor("partial record");
+    kill(pane_->ProgramPid(), SIGTERM);
+    EXPECT_NE(pane_->WaitFor("exit-status=").find("exit-status=143"), std::string::npos);
+    EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), "partial record\x1a");
+}
+
+TEST_F(NatternOnALine, PrinterEchoGoesToTheLpt1File) {
+    Start();
+    Connect();
+    pane_->Keys({"F12", "o", "k", "Enter"});
+    ReadLine(3);
+    Remote("fine\r");
+    pane_->WaitFor("fine");
+    pane_->Keys({"F12"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Slurp(dir_ / "printer.txt"), "ok\r\nfine\r\n");
+}
+
+TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedAndTheTerminalGoesOn) {
+    Start();
+    Connect();
+    close(master_);
+    master_ = -1;
+    pane_->WaitFor("<< WARNING: I/O error >>;");
+    int pid = pane_->ProgramPid();
+    auto cpu = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+        long long ns = 0;
+        stat >> ns;
+        return ns;
+    };
+    long long before = cpu();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(cpu() - before, 50'000'000) << "the terminal spins on a closed line";
+    pane_->Keys({"F10"});
+    pane_->WaitFor("Choice ==>");
+}
+
+TEST_F(NatternOnALine, AMissingDeviceIsTheMissingAdapter) {
+    std::string command = "cd '" + dir_.string() + "' && COM1=/dev/no-such-line '" +
+                          NATTERN_BINARY + "' 2>stderr.txt";
+    pane_ = std::make_unique<TmuxPane>(command);
+    std::string screen = pane_->WaitFor("exit-status=1");
+    EXPECT_NE(screen.find("adapter which has not been installed in this computer."),
+              std::string::npos);
+    EXPECT_EQ(Slurp(dir_ / "stderr.txt"),
+              "nattern: /dev/no-such-line: no such device (the COM1 setting names the serial "
+              "line)\n");
+}
+
+TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError) {
+    struct Case {
+        std::string com1;
+        std::string report;
+        std::string reason;
+    };
+    std::ofstream(dir_ / "plain.txt") << "x";
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    close(listener);  // a port on this machine where nobody listens
+    std::string refused = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    for (const Case& c : std::vector<Case>{
+             {(dir_ / "plain.txt").string(), "*** ERROR #  64   FROM LINE #  3630  ***",
+              "plain.txt: not a serial device"},
+             {dir_.string(), "*** ERROR #  64   FROM LINE #  3630  ***", "Is a directory"},
+             {refused, "<< WARNING: I/O error >>;", "Connection refused"},
+             {"tcp:no-such-host.invalid:23", "*** ERROR #  64   FROM LINE #  3630  ***",
+              "no-such-host.invalid"},
+         }) {
+        Start("", c.com1);
+        Connect();
+        pane_->WaitFor(c.report);
+        std::string screen = EndAndWait();
+        EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
+        EXPECT_NE(Slurp(dir_ / "stderr.txt").find(c.reason), std::string::npos)
+            << c.com1 << ": " << Slurp(dir_ / "stderr.txt");
+    }
+}
+
+}  // namespace
