@@ -51,16 +51,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-DosError RenameFile(const std::string& from, const std::string& to) {
+SystemAnswer RenameFile(const std::string& from, const std::string& to) {
     const int err = RenameNoReplace(from, to);
     if (err == ENOENT && Exists(from)) {
-        return DosError::kPathNotFound;
+        return {DosError::kPathNotFound, err};
     }
-    return DosErrorFromErrno(err);
+    return AnswerFromErrno(err);
 }
 
-DosError DeleteFile(const std::string& path) {
-    return unlink(path.c_str()) == 0 ? DosError::kNone : DosErrorFromErrno(errno);
+SystemAnswer DeleteFile(const std::string& path) {
+    return AnswerFromErrno(unlink(path.c_str()) == 0 ? 0 : errno);
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {

@@ -21,9 +21,9 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 
 // The rename of the move flow, by the system's codes. A missing destination directory is "path
 // not found", as only a missing source is "file not found".
-DosError RenameFile(const std::string& from, const std::string& to);
+SystemAnswer RenameFile(const std::string& from, const std::string& to);
 
-DosError DeleteFile(const std::string& path);
+SystemAnswer DeleteFile(const std::string& path);
 
 // True when both names are one file (the same or another link to it).
 bool IsSameFile(const std::string& first, const std::string& second);

@@ -7,6 +7,7 @@
 #include "directory_search.h"
 #include "dos_error.h"
 #include "drive_map.h"
+#include "file_move.h"
 #include "message_writer.h"
 
 namespace mover {
@@ -25,16 +26,18 @@ class Mover {
 
     std::optional<std::string> FindFirstSource();
     bool IsDirectoryName(const std::string& name) const;
+    FileMove MoveOf(const std::string& found, const std::string& dest) const;
     RunEnd FirstFile(const std::string& found);
-    RunEnd AfterFirstRename(DosError error, const std::string& source,
-                            const std::optional<std::string>& dest);
+    RunEnd AfterFirstRename(SystemAnswer answer, const FileMove& move);
     RunEnd NextFile(const std::string& found);
-    RunEnd ReplaceAndRetry(const std::string& source, const std::optional<std::string>& dest);
-    RunEnd MoveAcrossDrives(const std::string& source, const std::optional<std::string>& dest);
-    bool ReplaceDestination(const std::string& source, const std::string& dest) const;
-    DosError Rename(const std::string& source, const std::optional<std::string>& dest) const;
-    std::string SourcePath(const std::string& found) const;
+    RunEnd ReplaceAndRetry(const FileMove& move);
+    RunEnd MoveAcrossDrives(const FileMove& move);
+    SystemAnswer ReplaceDestination(const FileMove& move) const;
+    SystemAnswer Rename(const FileMove& move) const;
     RunEnd End(std::string_view text, int status);
+    // The message, and the system's reason for the failed call on the named file.
+    RunEnd Fail(std::string_view text, int status, std::string_view name, int err);
+    void FileExists(const FileMove& move, int err);
 
     CommandLine line_;
     const DriveMap& drives_;

@@ -144,6 +144,7 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
     const MoverResult result = run.Finish();
 
     EXPECT_EQ(result.out, "B:BIG.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.err, "mover: B:BIG.DAT: No space left on device\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(Names(small->path()), std::vector<std::string>{"FILLER"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
