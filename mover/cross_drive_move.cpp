@@ -130,7 +130,8 @@ CrossDriveResult CrossDriveMove(const FileMove& move, bool replace, MessageWrite
     if (!move.dest) {
         return GoOn(move, {message::kInvalidDrive}, out);
     }
-    const std::optional<std::uint64_t> free_space = FreeSpace(DirectoryOf(*move.dest));
+    const std::optional<std::uint64_t> free_space =
+        FreeSpace(NearestExistingDirectory(DirectoryOf(*move.dest)));
     if (!free_space) {
         return GoOn(move, DestFailure(message::kInvalidDrive), out);
     }

@@ -20,7 +20,8 @@ EntryKind KindOf(const std::string& path);
 int RenameNoReplace(const std::string& from, const std::string& to);
 
 // The rename of the move flow, by the system's codes. A missing destination directory is "path
-// not found", as only a missing source is "file not found".
+// not found", as only a missing source is "file not found"; on another file system it is "not
+// the same device", which this system reports only after the missing directory.
 SystemAnswer RenameFile(const std::string& from, const std::string& to);
 
 SystemAnswer DeleteFile(const std::string& path);
@@ -33,6 +34,10 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory);
 
 // The directory part of a path of this system, "." when there is none.
 std::string DirectoryOf(const std::string& path);
+
+// The directory itself when it exists, else its nearest ancestor that does: the file system
+// that a name in it would be on.
+std::string NearestExistingDirectory(std::string directory);
 
 // Makes a directory's entries (a rename into it) durable.
 bool SyncDirectory(const std::string& directory);

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "access_gate.h"
 #include "mover_process.h"
 #include "test_tree.h"
@@ -23,6 +25,11 @@ std::vector<std::string> Names(const fs::path& root) {
 void SetTimes(const fs::path& path, timespec mtime) {
     const timespec times[2] = {{1'000'000'000, 500}, mtime};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+std::string DisplayedName(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
 }
 
 struct stat StatOf(const fs::path& path) {
@@ -102,6 +109,30 @@ TEST_F(CrossDeviceTest, ReplacesAFileOnTheOtherDriveWithTheOption) {
     EXPECT_EQ(result.exit_status, 18);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=new"}));
     EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"SUB/"});
+}
+
+// This system names the missing directory before the other file system; the move is still one
+// to another drive, and it is its create that fails.
+TEST_F(CrossDeviceTest, ReportsAMissingDirectoryOnTheOtherDriveAsACreateError) {
+    struct Case {
+        std::string dest;
+        std::string reason;
+    };
+    const Case cases[] = {{"B:NODIR/A.TXT", "No such file or directory"},
+                          {"B:FILE\\A.TXT", "Not a directory"}};
+    CreateTree(target_, {"FILE=f"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dest);
+        CreateTree(source_.path(), {"A.TXT=a"});
+        const MoverResult result = RunMover({"A.TXT", c.dest}, source_.path(), DriveB(target_));
+
+        const std::string shown = DisplayedName(c.dest);
+        EXPECT_EQ(result.out, shown + "\r\nCreate error\r\n");
+        EXPECT_EQ(result.err, "mover: " + shown + ": " + c.reason + "\n");
+        EXPECT_EQ(result.exit_status, 3);
+        EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"A.TXT=a"});
+        EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"FILE=f"});
+    }
 }
 
 TEST_F(CrossDeviceTest, RefusesAFileLargerThanTheFreeSpaceAndCreatesNothing) {
