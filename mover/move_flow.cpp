@@ -90,12 +90,7 @@ Mover::RunEnd Mover::FirstFile(const std::string& found) {
         const FileMove move = MoveOf(found, *dest);
         const EntryKind kind = move.dest ? KindOf(*move.dest) : EntryKind::kMissing;
         if (kind == EntryKind::kNormalFile) {
-            const SystemAnswer deleted = ReplaceDestination(move);
-            if (deleted.code != DosError::kNone) {
-                out_.Line(move.dest_name);
-                FileExists(move, deleted.err);
-                return std::nullopt;
-            }
+            return OntoExistingFile(move);
         }
         if (kind == EntryKind::kDirectory && may_enter_directory_) {
             line_.DestPattern += kAllFilesOf;
@@ -105,6 +100,29 @@ Mover::RunEnd Mover::FirstFile(const std::string& found) {
         out_.Line(move.dest_name);
         return AfterFirstRename(Rename(move), move);
     }
+}
+
+// The rename is tried before the existing file is deleted: across file systems the copy takes
+// its place by a rename only once it is complete, and a source that is gone replaces nothing.
+Mover::RunEnd Mover::OntoExistingFile(const FileMove& move) {
+    out_.Line(move.dest_name);
+    if (line_.ReplaceOption) {
+        const SystemAnswer answer = Rename(move);
+        switch (answer.code) {
+            case DosError::kNone:
+            case DosError::kNotSameDevice:
+            case DosError::kFileNotFound:
+                return AfterFirstRename(answer, move);
+            default:
+                break;
+        }
+    }
+    const SystemAnswer deleted = ReplaceDestination(move);
+    if (deleted.code != DosError::kNone) {
+        FileExists(move, deleted.err);
+        return std::nullopt;
+    }
+    return AfterFirstRename(Rename(move), move);
 }
 
 Mover::RunEnd Mover::AfterFirstRename(SystemAnswer answer, const FileMove& move) {

@@ -28,6 +28,7 @@ class Mover {
     bool IsDirectoryName(const std::string& name) const;
     FileMove MoveOf(const std::string& found, const std::string& dest) const;
     RunEnd FirstFile(const std::string& found);
+    RunEnd OntoExistingFile(const FileMove& move);
     RunEnd AfterFirstRename(SystemAnswer answer, const FileMove& move);
     RunEnd NextFile(const std::string& found);
     RunEnd ReplaceAndRetry(const FileMove& move);

@@ -153,6 +153,79 @@ TEST_F(CrossDeviceTest, RefusesAFileLargerThanTheFreeSpaceAndCreatesNothing) {
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
 }
 
+TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheSpaceIsShort) {
+    const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(64 * 1024);
+    if (!small) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    CreateTree(small->path(), {"OLD.DAT=old"});
+    const std::string big = RandomBytes(200'000, 4);
+    WriteFile(source_ / "BIG.DAT", big);
+
+    const MoverResult result =
+        RunMover({"BIG.DAT", "B:OLD.DAT", "/D"}, source_.path(), DriveB(small->path()));
+
+    EXPECT_EQ(result.out, "B:OLD.DAT\r\nInsufficient disk space\r\n");
+    EXPECT_EQ(result.err, "mover: B:OLD.DAT: No space left on device\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"OLD.DAT=old"});
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
+}
+
+// While the copy is made the old destination is still there; the copy replaces it by a rename.
+TEST_F(CrossDeviceTest, ReplacesTheOldDestinationOnlyWithTheCompleteCopy) {
+    const std::string content = RandomBytes(1024 * 1024, 6);
+    WriteFile(source_ / "NEW.DAT", content);
+    CreateTree(target_, {"OLD.DAT=old"});
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "NEW.DAT", AccessGate::At::kRead);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"NEW.DAT", "B:OLD.DAT", "/D"}, source_.path(), DriveB(target_));
+    ASSERT_TRUE(gate->WaitForAccess());
+    const std::vector<std::string> during = TreeListing(target_);
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_TRUE(during[0].starts_with(".mover-")) << during[0];
+    EXPECT_EQ(during[1], "OLD.DAT=old");
+    EXPECT_EQ(result.out, "B:OLD.DAT\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(Names(target_), std::vector<std::string>{"OLD.DAT"});
+    EXPECT_EQ(ReadFile(target_ / "OLD.DAT"), content);
+    EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{});
+}
+
+TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheDiskFillsDuringTheCopy) {
+    const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(1024 * 1024);
+    if (!small) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    CreateTree(small->path(), {"OLD.DAT=old"});
+    const std::string content = RandomBytes(600 * 1024, 8);
+    WriteFile(source_ / "BIG.DAT", content);
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "BIG.DAT", AccessGate::At::kOpen);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"BIG.DAT", "B:OLD.DAT", "/D"}, source_.path(), DriveB(small->path()));
+    ASSERT_TRUE(gate->WaitForAccess());
+    WriteFile(small->path() / "FILLER", std::string(700 * 1024, 'f'));
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(result.out, "B:OLD.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(Names(small->path()), (std::vector<std::string>{"FILLER", "OLD.DAT"}));
+    EXPECT_EQ(ReadFile(small->path() / "OLD.DAT"), "old");
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
+}
+
 // The disk fills up after the free-space check: another program takes the room while the
 // move waits at its open of the source.
 TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
