@@ -114,7 +114,7 @@ CrossDriveResult PlaceCopy(TempFile& temp, const FileMove& move, bool replace, M
     if (unlink(move.source.c_str()) != 0) {
         return Fail(move, SourceFailure(message::kDeleteError), out);
     }
-    return CrossDriveResult::kRunGoesOn;
+    return CrossDriveResult::kMoved;
 }
 
 }  // namespace

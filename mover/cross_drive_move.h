@@ -8,7 +8,7 @@
 
 namespace mover {
 
-enum class CrossDriveResult { kRunGoesOn, kFailed };
+enum class CrossDriveResult { kMoved, kRunGoesOn, kFailed };
 
 // Moves a file to another file system by copying it and deleting the source, which is deleted
 // only once the complete copy, with the source's times, permissions and owner, is on disk

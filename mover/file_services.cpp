@@ -86,11 +86,17 @@ SystemAnswer DeleteFile(const std::string& path) {
     return AnswerFromErrno(unlink(path.c_str()) == 0 ? 0 : errno);
 }
 
+std::optional<FileId> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileId{info.st_dev, info.st_ino};
+}
+
 bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return lstat(first.c_str(), &a) == 0 && lstat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::optional<FileId> a = IdentityOf(first);
+    return a && a == IdentityOf(second);
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string& directory) {

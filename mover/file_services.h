@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,16 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 SystemAnswer RenameFile(const std::string& from, const std::string& to);
 
 SystemAnswer DeleteFile(const std::string& path);
+
+// A file as this system knows it, whatever name it goes by.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FileId&) const = default;
+};
+
+// The name itself, not what a link points to; none when nothing has that name.
+std::optional<FileId> IdentityOf(const std::string& path);
 
 // True when both names are one file (the same or another link to it).
 bool IsSameFile(const std::string& first, const std::string& second);

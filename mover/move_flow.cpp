@@ -128,7 +128,7 @@ Mover::RunEnd Mover::OntoExistingFile(const FileMove& move) {
 Mover::RunEnd Mover::AfterFirstRename(SystemAnswer answer, const FileMove& move) {
     switch (answer.code) {
         case DosError::kNone:
-            return std::nullopt;
+            return Moved(move);
         case DosError::kAccessDenied:
             return Fail(message::kInvalidPath, status::kInvalidPath, move.dest_name, answer.err);
         case DosError::kFileNotFound:
@@ -151,7 +151,7 @@ Mover::RunEnd Mover::NextFile(const std::string& found) {
     const SystemAnswer answer = Rename(move);
     switch (answer.code) {
         case DosError::kNone:
-            return std::nullopt;
+            return Moved(move);
         case DosError::kFileNotFound:
             return Fail(message::kFileNotFound, status::kFileNotFound, move.source_name,
                         answer.err);
@@ -175,7 +175,7 @@ Mover::RunEnd Mover::ReplaceAndRetry(const FileMove& move) {
     const SystemAnswer answer = Rename(move);
     switch (answer.code) {
         case DosError::kNone:
-            return std::nullopt;
+            return Moved(move);
         case DosError::kAccessDenied:
             FileExists(move, answer.err);
             return std::nullopt;
@@ -190,17 +190,24 @@ Mover::RunEnd Mover::ReplaceAndRetry(const FileMove& move) {
 }
 
 Mover::RunEnd Mover::MoveAcrossDrives(const FileMove& move) {
-    if (CrossDriveMove(move, line_.ReplaceOption, out_) == CrossDriveResult::kFailed) {
-        return status::kCrossDriveFailed;
+    const bool replace = line_.ReplaceOption && !WrittenThisRun(move);
+    switch (CrossDriveMove(move, replace, out_)) {
+        case CrossDriveResult::kMoved:
+            return Moved(move);
+        case CrossDriveResult::kRunGoesOn:
+            return std::nullopt;
+        case CrossDriveResult::kFailed:
+            break;
     }
-    return std::nullopt;
+    return status::kCrossDriveFailed;
 }
 
 // With /D the destination is deleted, unless it is the source itself under this or another
-// name: deleting it would lose the file the move is about. A refusal without a delete has no
-// system error behind it.
+// name (deleting it would lose the file the move is about) or a file this run moved there. A
+// refusal without a delete has no system error behind it.
 SystemAnswer Mover::ReplaceDestination(const FileMove& move) const {
-    if (!line_.ReplaceOption || !move.dest || IsSameFile(move.source, *move.dest)) {
+    if (!line_.ReplaceOption || !move.dest || IsSameFile(move.source, *move.dest) ||
+        WrittenThisRun(move)) {
         return {DosError::kAccessDenied, 0};
     }
     return DeleteFile(*move.dest);
@@ -211,6 +218,18 @@ SystemAnswer Mover::ReplaceDestination(const FileMove& move) const {
 SystemAnswer Mover::Rename(const FileMove& move) const {
     return move.dest ? RenameFile(move.source, *move.dest)
                      : SystemAnswer{DosError::kNotSameDevice, 0};
+}
+
+Mover::RunEnd Mover::Moved(const FileMove& move) {
+    if (const std::optional<FileId> id = move.dest ? IdentityOf(*move.dest) : std::nullopt) {
+        written_.insert(*id);
+    }
+    return std::nullopt;
+}
+
+bool Mover::WrittenThisRun(const FileMove& move) const {
+    const std::optional<FileId> id = move.dest ? IdentityOf(*move.dest) : std::nullopt;
+    return id && written_.contains(*id);
 }
 
 Mover::RunEnd Mover::End(std::string_view text, int status) {

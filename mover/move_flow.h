@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "command_line.h"
@@ -8,6 +9,7 @@
 #include "dos_error.h"
 #include "drive_map.h"
 #include "file_move.h"
+#include "file_services.h"
 #include "message_writer.h"
 
 namespace mover {
@@ -35,6 +37,8 @@ class Mover {
     RunEnd MoveAcrossDrives(const FileMove& move);
     SystemAnswer ReplaceDestination(const FileMove& move) const;
     SystemAnswer Rename(const FileMove& move) const;
+    RunEnd Moved(const FileMove& move);
+    bool WrittenThisRun(const FileMove& move) const;
     RunEnd End(std::string_view text, int status);
     // The message, and the system's reason for the failed call on the named file.
     RunEnd Fail(std::string_view text, int status, std::string_view name, int err);
@@ -48,6 +52,8 @@ class Mover {
     // A destination directory is entered once: "\*.*" appended again would give the same name.
     // An absent destination is the current directory, never a directory named like the file.
     bool may_enter_directory_;
+    // The files this run has put in place: /D replaces only files that were there before it.
+    std::set<FileId> written_;
 };
 
 }  // namespace mover

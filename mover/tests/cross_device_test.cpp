@@ -111,6 +111,27 @@ TEST_F(CrossDeviceTest, ReplacesAFileOnTheOtherDriveWithTheOption) {
     EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"SUB/"});
 }
 
+// One destination for many files: the first that comes replaces what was there before the run,
+// the others stay where they are.
+TEST_F(CrossDeviceTest, NeverReplacesAFileThatTheRunMoved) {
+    for (const bool was_there : {false, true}) {
+        SCOPED_TRACE(was_there ? "ALL.TXT there before" : "no ALL.TXT before");
+        CreateTree(source_.path(), {"A.TXT=a", "B.TXT=b"});
+        if (was_there) {
+            CreateTree(target_, {"ALL.TXT=old"});
+        }
+        const MoverResult result =
+            RunMover({"*.TXT", "B:ALL.TXT", "/D"}, source_.path(), DriveB(target_));
+
+        EXPECT_EQ(result.out, "B:ALL.TXT\r\nB:ALL.TXT\r\nFile already exists\r\n");
+        EXPECT_EQ(result.exit_status, 18);
+        EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"ALL.TXT=a"});
+        EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"B.TXT=b"});
+        fs::remove(target_ / "ALL.TXT");
+        fs::remove(source_ / "B.TXT");
+    }
+}
+
 // This system names the missing directory before the other file system; the move is still one
 // to another drive, and it is its create that fails.
 TEST_F(CrossDeviceTest, ReportsAMissingDirectoryOnTheOtherDriveAsACreateError) {
