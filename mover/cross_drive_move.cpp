@@ -26,7 +26,10 @@ struct Failure {
     std::string_view message;
     int err = 0;
     bool on_source = false;
+    std::string_view why = {};  // the reason when it is not the system's
 };
+
+constexpr std::string_view kChangedSize = "changed size while it was copied";
 
 // None when the step worked.
 using StepError = std::optional<Failure>;
@@ -41,7 +44,12 @@ Failure DestFailure(std::string_view message) {
 
 void Report(const FileMove& move, const Failure& failure, MessageWriter& out) {
     out.Line(failure.message);
-    out.Reason(failure.on_source ? move.source_name : move.dest_name, failure.err);
+    const std::string& name = failure.on_source ? move.source_name : move.dest_name;
+    if (failure.why.empty()) {
+        out.Reason(name, failure.err);
+    } else {
+        out.Reason(name, failure.why);
+    }
 }
 
 CrossDriveResult Fail(const FileMove& move, const Failure& failure, MessageWriter& out) {
@@ -63,12 +71,19 @@ StepError CopyRegularFile(const std::string& source, const struct stat& info, Te
         return DestFailure(message::kCreateError);
     }
     posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (!CopyFileData(in.get(), temp.fd())) {
+    const std::optional<std::uint64_t> copied = CopyFileData(in.get(), temp.fd());
+    if (!copied) {
         return DestFailure(message::kAccessDenied);
     }
     struct stat times {};
     if (fstat(in.get(), &times) != 0) {
         return SourceFailure(message::kDateTimeError);
+    }
+    // A source that another program truncated or extended meanwhile is no file to delete on
+    // the strength of this copy.
+    if (*copied != static_cast<std::uint64_t>(info.st_size) ||
+        *copied != static_cast<std::uint64_t>(times.st_size)) {
+        return Failure{message::kAccessDenied, 0, true, kChangedSize};
     }
     if (!temp.SetTimes(times)) {
         return DestFailure(message::kDateTimeError);

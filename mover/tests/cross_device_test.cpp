@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -273,6 +274,41 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(Names(small->path()), std::vector<std::string>{"FILLER"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
+}
+
+// Another program truncates or extends the source after the move has learnt its size: the copy
+// is not the file, so the source stays and no copy is left.
+TEST_F(CrossDeviceTest, KeepsASourceThatChangesSizeDuringTheCopy) {
+    struct Case {
+        const char* name;
+        std::size_t size_after;
+    };
+    const std::size_t size = 300 * 1024;
+    for (const Case& c : {Case{"truncated", 1000}, Case{"extended", size + 5000}}) {
+        SCOPED_TRACE(c.name);
+        WriteFile(source_ / "A.DAT", RandomBytes(size, 2));
+        const int writer = open((source_ / "A.DAT").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const std::unique_ptr<AccessGate> gate =
+            AccessGate::Create(source_ / "A.DAT", AccessGate::At::kOpen);
+        if (!gate) {
+            close(writer);
+            GTEST_SKIP() << "file-access permission events need root";
+        }
+
+        MoverProcess run({"A.DAT", "B:"}, source_.path(), DriveB(target_));
+        ASSERT_TRUE(gate->WaitForAccess());
+        ASSERT_EQ(ftruncate(writer, static_cast<off_t>(c.size_after)), 0);
+        close(writer);
+        gate->Release();
+        const MoverResult result = run.Finish();
+
+        EXPECT_EQ(result.out, "B:A.DAT\r\nAccess denied\r\n");
+        EXPECT_EQ(result.err, "mover: A.DAT: changed size while it was copied\n");
+        EXPECT_EQ(result.exit_status, 3);
+        EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
+        EXPECT_EQ(fs::file_size(source_ / "A.DAT"), c.size_after);
+    }
 }
 
 TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenASignalEndsTheCopy) {
