@@ -13,7 +13,7 @@ bool IsReplaceOption(const std::string& arg) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     line.CommandTextEmpty = args.empty();
-    if (!args.empty() && args[0] == "--help") {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         line.Wanted = Action::kShowHelp;
         return line;
     }

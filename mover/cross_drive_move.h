@@ -3,17 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "file_move.h"
 #include "message_writer.h"
 
 namespace mover {
 
-enum class CrossDriveResult { kRunGoesOn, kFailed };
+enum class CrossDriveResult { kMoved, kRunGoesOn, kFailed };
 
 // Moves a file to another file system by copying it and deleting the source, which is deleted
 // only once the complete copy, with the source's times, permissions and owner, is on disk
-// under the destination name. On any failure the source stays and no copy is left. The
-// destination is none when its drive letter names no mapped drive.
-CrossDriveResult CrossDriveMove(const std::string& source, const std::optional<std::string>& dest,
-                                bool replace, MessageWriter& out);
+// under the destination name. On any failure the source stays and no copy is left, and the
+// system's reason goes beside the message.
+CrossDriveResult CrossDriveMove(const FileMove& move, bool replace, MessageWriter& out);
 
 }  // namespace mover

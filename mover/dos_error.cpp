@@ -28,4 +28,8 @@ DosError DosErrorFromErrno(int err) {
     }
 }
 
+SystemAnswer AnswerFromErrno(int err) {
+    return {DosErrorFromErrno(err), err};
+}
+
 }  // namespace mover

@@ -16,4 +16,12 @@ enum class DosError {
 // The one place where this system's errno values become the system's codes.
 DosError DosErrorFromErrno(int err);
 
+// What a call answered: the system's code, and the errno behind a failure (0 when it worked).
+struct SystemAnswer {
+    DosError code = DosError::kNone;
+    int err = 0;
+};
+
+SystemAnswer AnswerFromErrno(int err);
+
 }  // namespace mover

@@ -31,4 +31,14 @@ bool HasWildcards(std::string_view name) {
     return name.find_first_of("*?") != std::string_view::npos;
 }
 
+std::string DisplayName(std::string_view name) {
+    std::string shown(name);
+    for (char& c : shown) {
+        if (IsSeparator(c)) {
+            c = '/';
+        }
+    }
+    return shown;
+}
+
 }  // namespace mover

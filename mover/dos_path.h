@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mover {
@@ -17,5 +18,8 @@ std::optional<char> DriveLetter(std::string_view name);
 std::string_view DirectoryPrefix(std::string_view name);
 
 bool HasWildcards(std::string_view name);
+
+// A name as this system writes it: "/" between directories, everything else as typed.
+std::string DisplayName(std::string_view name);
 
 }  // namespace mover

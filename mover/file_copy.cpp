@@ -19,13 +19,14 @@ bool IsUnsupported(int err) {
     return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-// Runs one kernel transfer until it reports the end. Both the read and the write position
-// move with it, so a fallback goes on from where it stopped.
+// Runs one kernel transfer until it reports the end, counting what it copied. Both the read
+// and the write position move with it, so a fallback goes on from where it stopped.
 template <typename Transfer>
-Outcome KernelCopy(Transfer transfer) {
+Outcome KernelCopy(Transfer transfer, std::uint64_t& total) {
     for (;;) {
         const ssize_t copied = transfer();
         if (copied > 0) {
+            total += static_cast<std::uint64_t>(copied);
             continue;
         }
         if (copied == 0) {
@@ -52,7 +53,7 @@ bool WriteAll(int out, const char* data, std::size_t size) {
     return true;
 }
 
-bool BufferedCopy(int in, int out) {
+bool BufferedCopy(int in, int out, std::uint64_t& total) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     for (;;) {
         const ssize_t got = read(in, buffer.get(), kBufferSize);
@@ -65,22 +66,24 @@ bool BufferedCopy(int in, int out) {
         if (!WriteAll(out, buffer.get(), static_cast<std::size_t>(got))) {
             return false;
         }
+        total += static_cast<std::uint64_t>(got);
     }
 }
 
 }  // namespace
 
-bool CopyFileData(int in, int out) {
-    Outcome outcome =
-        KernelCopy([&] { return copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
+std::optional<std::uint64_t> CopyFileData(int in, int out) {
+    std::uint64_t total = 0;
+    Outcome outcome = KernelCopy(
+        [&] { return copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); }, total);
     if (outcome == Outcome::kUnsupported) {
-        outcome = KernelCopy([&] { return sendfile(out, in, nullptr, kKernelChunk); });
-    }
-    if (outcome == Outcome::kFailed) {
-        return false;
+        outcome = KernelCopy([&] { return sendfile(out, in, nullptr, kKernelChunk); }, total);
     }
     // Only a plain read of nothing proves the source exhausted, whatever a kernel transfer said.
-    return BufferedCopy(in, out);
+    if (outcome == Outcome::kFailed || !BufferedCopy(in, out, total)) {
+        return std::nullopt;
+    }
+    return total;
 }
 
 }  // namespace mover

@@ -19,6 +19,26 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether two names are on one mount, as a rename between them needs; true when it cannot be
+// told, so that the rename's own answer stands.
+bool OnOneMount(const std::string& first, const std::string& second) {
+    struct statx a {};
+    struct statx b {};
+    if (statx(AT_FDCWD, first.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &a) != 0 ||
+        statx(AT_FDCWD, second.c_str(), 0, STATX_MNT_ID, &b) != 0) {
+        return true;
+    }
+    if ((a.stx_mask & b.stx_mask & STATX_MNT_ID) != 0) {
+        return a.stx_mnt_id == b.stx_mnt_id;
+    }
+    return a.stx_dev_major == b.stx_dev_major && a.stx_dev_minor == b.stx_dev_minor;
+}
+
 }  // namespace
 
 EntryKind KindOf(const std::string& path) {
@@ -51,23 +71,32 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-DosError RenameFile(const std::string& from, const std::string& to) {
+SystemAnswer RenameFile(const std::string& from, const std::string& to) {
     const int err = RenameNoReplace(from, to);
-    if (err == ENOENT && Exists(from)) {
-        return DosError::kPathNotFound;
+    if ((err == ENOENT || err == ENOTDIR) && Exists(from)) {
+        if (!OnOneMount(from, NearestExistingDirectory(DirectoryOf(to)))) {
+            return {DosError::kNotSameDevice, EXDEV};
+        }
+        return {DosError::kPathNotFound, err};
     }
-    return DosErrorFromErrno(err);
+    return AnswerFromErrno(err);
 }
 
-DosError DeleteFile(const std::string& path) {
-    return unlink(path.c_str()) == 0 ? DosError::kNone : DosErrorFromErrno(errno);
+SystemAnswer DeleteFile(const std::string& path) {
+    return AnswerFromErrno(unlink(path.c_str()) == 0 ? 0 : errno);
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileId{info.st_dev, info.st_ino};
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return lstat(first.c_str(), &a) == 0 && lstat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::optional<FileId> a = IdentityOf(first);
+    return a && a == IdentityOf(second);
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
@@ -84,6 +113,13 @@ std::string DirectoryOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NearestExistingDirectory(std::string directory) {
+    while (!IsDirectory(directory) && directory != "." && directory != "/") {
+        directory = DirectoryOf(directory);
+    }
+    return directory;
 }
 
 bool SyncDirectory(const std::string& directory) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,10 +22,21 @@ EntryKind KindOf(const std::string& path);
 int RenameNoReplace(const std::string& from, const std::string& to);
 
 // The rename of the move flow, by the system's codes. A missing destination directory is "path
-// not found", as only a missing source is "file not found".
-DosError RenameFile(const std::string& from, const std::string& to);
+// not found", as only a missing source is "file not found"; on another file system it is "not
+// the same device", which this system reports only after the missing directory.
+SystemAnswer RenameFile(const std::string& from, const std::string& to);
 
-DosError DeleteFile(const std::string& path);
+SystemAnswer DeleteFile(const std::string& path);
+
+// A file as this system knows it, whatever name it goes by.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FileId&) const = default;
+};
+
+// The name itself, not what a link points to; none when nothing has that name.
+std::optional<FileId> IdentityOf(const std::string& path);
 
 // True when both names are one file (the same or another link to it).
 bool IsSameFile(const std::string& first, const std::string& second);
@@ -33,6 +46,10 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory);
 
 // The directory part of a path of this system, "." when there is none.
 std::string DirectoryOf(const std::string& path);
+
+// The directory itself when it exists, else its nearest ancestor that does: the file system
+// that a name in it would be on.
+std::string NearestExistingDirectory(std::string directory);
 
 // Makes a directory's entries (a rename into it) durable.
 bool SyncDirectory(const std::string& directory);

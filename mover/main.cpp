@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
             break;
     }
     const mover::DriveMap drives = mover::DriveMap::FromEnvironment();
-    mover::MessageWriter out(STDOUT_FILENO);
+    mover::MessageWriter out(STDOUT_FILENO, STDERR_FILENO);
     return mover::Mover(std::move(line), drives, out).Run();
 }

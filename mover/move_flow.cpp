@@ -1,5 +1,6 @@
 #include "move_flow.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "build_dest_name.h"
@@ -74,43 +75,69 @@ bool Mover::IsDirectoryName(const std::string& name) const {
     return !HasWildcards(name) && path && !path->empty() && KindOf(*path) == EntryKind::kDirectory;
 }
 
+FileMove Mover::MoveOf(const std::string& found, const std::string& dest) const {
+    return {JoinPath(source_directory_, found), drives_.HostPath(dest),
+            DisplayName(std::string(DirectoryPrefix(line_.SourcePattern)) + found),
+            DisplayName(dest)};
+}
+
 Mover::RunEnd Mover::FirstFile(const std::string& found) {
-    const std::string source = SourcePath(found);
     for (;;) {
         const std::optional<std::string> dest = BuildDestName(line_.DestPattern, found);
         if (!dest) {
             return End(message::kParsingError, status::kParsingError);
         }
-        const std::optional<std::string> dest_path = drives_.HostPath(*dest);
-        const EntryKind kind = dest_path ? KindOf(*dest_path) : EntryKind::kMissing;
-        if (kind == EntryKind::kNormalFile && !ReplaceDestination(source, *dest_path)) {
-            out_.Line(*dest);
-            out_.Line(message::kFileExists);
-            return std::nullopt;
+        const FileMove move = MoveOf(found, *dest);
+        const EntryKind kind = move.dest ? KindOf(*move.dest) : EntryKind::kMissing;
+        if (kind == EntryKind::kNormalFile) {
+            return OntoExistingFile(move);
         }
         if (kind == EntryKind::kDirectory && may_enter_directory_) {
             line_.DestPattern += kAllFilesOf;
             may_enter_directory_ = false;
             continue;
         }
-        out_.Line(*dest);
-        return AfterFirstRename(Rename(source, dest_path), source, dest_path);
+        out_.Line(move.dest_name);
+        return AfterFirstRename(Rename(move), move);
     }
 }
 
-Mover::RunEnd Mover::AfterFirstRename(DosError error, const std::string& source,
-                                      const std::optional<std::string>& dest) {
-    switch (error) {
+// The rename is tried before the existing file is deleted: across file systems the copy takes
+// its place by a rename only once it is complete, and a source that is gone replaces nothing.
+Mover::RunEnd Mover::OntoExistingFile(const FileMove& move) {
+    out_.Line(move.dest_name);
+    if (line_.ReplaceOption) {
+        const SystemAnswer answer = Rename(move);
+        switch (answer.code) {
+            case DosError::kNone:
+            case DosError::kNotSameDevice:
+            case DosError::kFileNotFound:
+                return AfterFirstRename(answer, move);
+            default:
+                break;
+        }
+    }
+    const SystemAnswer deleted = ReplaceDestination(move);
+    if (deleted.code != DosError::kNone) {
+        FileExists(move, deleted.err);
+        return std::nullopt;
+    }
+    return AfterFirstRename(Rename(move), move);
+}
+
+Mover::RunEnd Mover::AfterFirstRename(SystemAnswer answer, const FileMove& move) {
+    switch (answer.code) {
         case DosError::kNone:
-            return std::nullopt;
+            return Moved(move);
         case DosError::kAccessDenied:
-            return End(message::kInvalidPath, status::kInvalidPath);
+            return Fail(message::kInvalidPath, status::kInvalidPath, move.dest_name, answer.err);
         case DosError::kFileNotFound:
-            return End(message::kFileNotFound, status::kFileNotFound);
+            return Fail(message::kFileNotFound, status::kFileNotFound, move.source_name,
+                        answer.err);
         case DosError::kNotSameDevice:
-            return MoveAcrossDrives(source, dest);
+            return MoveAcrossDrives(move);
         default:
-            return End(message::kCanNotMove, status::kCanNotMove);
+            return Fail(message::kCanNotMove, status::kCanNotMove, move.dest_name, answer.err);
     }
 }
 
@@ -119,73 +146,109 @@ Mover::RunEnd Mover::NextFile(const std::string& found) {
     if (!dest) {
         return End(message::kParsingError, status::kParsingError);
     }
-    out_.Line(*dest);
-    const std::string source = SourcePath(found);
-    const std::optional<std::string> dest_path = drives_.HostPath(*dest);
-    switch (Rename(source, dest_path)) {
+    const FileMove move = MoveOf(found, *dest);
+    out_.Line(move.dest_name);
+    const SystemAnswer answer = Rename(move);
+    switch (answer.code) {
         case DosError::kNone:
-            return std::nullopt;
+            return Moved(move);
         case DosError::kFileNotFound:
-            return End(message::kFileNotFound, status::kFileNotFound);
+            return Fail(message::kFileNotFound, status::kFileNotFound, move.source_name,
+                        answer.err);
         case DosError::kNotSameDevice:
-            return MoveAcrossDrives(source, dest_path);
+            return MoveAcrossDrives(move);
         default:
             if (!line_.ReplaceOption) {
-                out_.Line(message::kFileExists);
+                FileExists(move, answer.err);
                 return std::nullopt;
             }
-            return ReplaceAndRetry(source, dest_path);
+            return ReplaceAndRetry(move);
     }
 }
 
-Mover::RunEnd Mover::ReplaceAndRetry(const std::string& source,
-                                     const std::optional<std::string>& dest) {
-    if (!dest || !ReplaceDestination(source, *dest)) {
-        out_.Line(message::kFileExists);
+Mover::RunEnd Mover::ReplaceAndRetry(const FileMove& move) {
+    const SystemAnswer deleted = ReplaceDestination(move);
+    if (deleted.code != DosError::kNone) {
+        FileExists(move, deleted.err);
         return std::nullopt;
     }
-    switch (Rename(source, dest)) {
+    const SystemAnswer answer = Rename(move);
+    switch (answer.code) {
         case DosError::kNone:
-            return std::nullopt;
+            return Moved(move);
         case DosError::kAccessDenied:
-            out_.Line(message::kFileExists);
+            FileExists(move, answer.err);
             return std::nullopt;
         case DosError::kFileNotFound:
-            return End(message::kFileNotFound, status::kFileNotFound);
+            return Fail(message::kFileNotFound, status::kFileNotFound, move.source_name,
+                        answer.err);
         case DosError::kNotSameDevice:
-            return MoveAcrossDrives(source, dest);
+            return MoveAcrossDrives(move);
         default:
-            return End(message::kCanNotMove, status::kCanNotMove);
+            return Fail(message::kCanNotMove, status::kCanNotMove, move.dest_name, answer.err);
     }
 }
 
-Mover::RunEnd Mover::MoveAcrossDrives(const std::string& source,
-                                      const std::optional<std::string>& dest) {
-    if (CrossDriveMove(source, dest, line_.ReplaceOption, out_) == CrossDriveResult::kFailed) {
-        return status::kCrossDriveFailed;
+Mover::RunEnd Mover::MoveAcrossDrives(const FileMove& move) {
+    const bool replace = line_.ReplaceOption && !WrittenThisRun(move);
+    switch (CrossDriveMove(move, replace, out_)) {
+        case CrossDriveResult::kMoved:
+            return Moved(move);
+        case CrossDriveResult::kRunGoesOn:
+            return std::nullopt;
+        case CrossDriveResult::kFailed:
+            break;
     }
-    return std::nullopt;
+    return status::kCrossDriveFailed;
 }
 
 // With /D the destination is deleted, unless it is the source itself under this or another
-// name: deleting it would lose the file the move is about.
-bool Mover::ReplaceDestination(const std::string& source, const std::string& dest) const {
-    return line_.ReplaceOption && !IsSameFile(source, dest) && DeleteFile(dest) == DosError::kNone;
+// name (deleting it would lose the file the move is about) or a file this run moved there. A
+// refusal without a delete has no system error behind it.
+SystemAnswer Mover::ReplaceDestination(const FileMove& move) const {
+    if (!line_.ReplaceOption || !move.dest || IsSameFile(move.source, *move.dest) ||
+        WrittenThisRun(move)) {
+        return {DosError::kAccessDenied, 0};
+    }
+    return DeleteFile(*move.dest);
 }
 
 // A drive letter that a wildcard made and that names no mapped drive is another drive, one
 // whose free space cannot be asked for.
-DosError Mover::Rename(const std::string& source, const std::optional<std::string>& dest) const {
-    return dest ? RenameFile(source, *dest) : DosError::kNotSameDevice;
+SystemAnswer Mover::Rename(const FileMove& move) const {
+    return move.dest ? RenameFile(move.source, *move.dest)
+                     : SystemAnswer{DosError::kNotSameDevice, 0};
 }
 
-std::string Mover::SourcePath(const std::string& found) const {
-    return JoinPath(source_directory_, found);
+Mover::RunEnd Mover::Moved(const FileMove& move) {
+    if (const std::optional<FileId> id = move.dest ? IdentityOf(*move.dest) : std::nullopt) {
+        written_.insert(*id);
+    }
+    return std::nullopt;
+}
+
+bool Mover::WrittenThisRun(const FileMove& move) const {
+    const std::optional<FileId> id = move.dest ? IdentityOf(*move.dest) : std::nullopt;
+    return id && written_.contains(*id);
 }
 
 Mover::RunEnd Mover::End(std::string_view text, int status) {
     out_.Line(text);
     return status;
+}
+
+Mover::RunEnd Mover::Fail(std::string_view text, int status, std::string_view name, int err) {
+    out_.Line(text);
+    out_.Reason(name, err);
+    return status;
+}
+
+// The system's reason only where the message does not already say it.
+void Mover::FileExists(const FileMove& move, int err) {
+    out_.Line(message::kFileExists);
+    if (err != EEXIST) {
+        out_.Reason(move.dest_name, err);
+    }
 }
 
 }  // namespace mover

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "command_line.h"
 #include "directory_search.h"
 #include "dos_error.h"
 #include "drive_map.h"
+#include "file_move.h"
+#include "file_services.h"
 #include "message_writer.h"
 
 namespace mover {
@@ -25,16 +28,21 @@ class Mover {
 
     std::optional<std::string> FindFirstSource();
     bool IsDirectoryName(const std::string& name) const;
+    FileMove MoveOf(const std::string& found, const std::string& dest) const;
     RunEnd FirstFile(const std::string& found);
-    RunEnd AfterFirstRename(DosError error, const std::string& source,
-                            const std::optional<std::string>& dest);
+    RunEnd OntoExistingFile(const FileMove& move);
+    RunEnd AfterFirstRename(SystemAnswer answer, const FileMove& move);
     RunEnd NextFile(const std::string& found);
-    RunEnd ReplaceAndRetry(const std::string& source, const std::optional<std::string>& dest);
-    RunEnd MoveAcrossDrives(const std::string& source, const std::optional<std::string>& dest);
-    bool ReplaceDestination(const std::string& source, const std::string& dest) const;
-    DosError Rename(const std::string& source, const std::optional<std::string>& dest) const;
-    std::string SourcePath(const std::string& found) const;
+    RunEnd ReplaceAndRetry(const FileMove& move);
+    RunEnd MoveAcrossDrives(const FileMove& move);
+    SystemAnswer ReplaceDestination(const FileMove& move) const;
+    SystemAnswer Rename(const FileMove& move) const;
+    RunEnd Moved(const FileMove& move);
+    bool WrittenThisRun(const FileMove& move) const;
     RunEnd End(std::string_view text, int status);
+    // The message, and the system's reason for the failed call on the named file.
+    RunEnd Fail(std::string_view text, int status, std::string_view name, int err);
+    void FileExists(const FileMove& move, int err);
 
     CommandLine line_;
     const DriveMap& drives_;
@@ -44,6 +52,8 @@ class Mover {
     // A destination directory is entered once: "\*.*" appended again would give the same name.
     // An absent destination is the current directory, never a directory named like the file.
     bool may_enter_directory_;
+    // The files this run has put in place: /D replaces only files that were there before it.
+    std::set<FileId> written_;
 };
 
 }  // namespace mover

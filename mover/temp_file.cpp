@@ -115,7 +115,9 @@ TempFile::CommitResult TempFile::Commit(const std::string& dest, bool replace) {
         ClearRemoval();
     }
     if (!SyncDirectory(directory_)) {
+        const int err = errno;
         unlink(dest.c_str());
+        errno = err;
         return CommitResult::kSyncFailed;
     }
     return CommitResult::kCommitted;

@@ -30,7 +30,7 @@ class TempFile {
     // Flushes the file to disk and closes it.
     bool SyncAndClose();
     // Gives the copy its destination name (replacing a file there only when asked) and makes
-    // that name durable.
+    // that name durable. On failure errno tells why.
     CommitResult Commit(const std::string& dest, bool replace);
 
   private:

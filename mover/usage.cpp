@@ -15,11 +15,12 @@ std::string_view UsageText() {
            "\n"
            "Quote wildcard patterns, so that mover gets them and not the shell's list:\n"
            "  mover \"*.TXT\" SUB\n"
-           "\"*.*\" matches every file, \"*\" only files without an extension.\n"
+           "\"*.*\" matches every file, \"*\" only files without an extension. A \"*\" takes\n"
+           "the rest of its part of the name: \"A*B.TXT\" finds AXYZ.TXT.\n"
            "A drive letter X: stands for the directory that DRIVE_X names, for example\n"
            "DRIVE_B=/media/floppy.\n"
            "\n"
-           "  --help       show this help\n"
+           "  -h, --help   show this help\n"
            "  --version    show the version\n";
 }
 

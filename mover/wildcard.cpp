@@ -20,33 +20,21 @@ std::pair<std::string_view, std::string_view> SplitExtension(std::string_view na
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-// Once the field is used up, trailing "?" take nothing, as they did in the blank-padded fields
-// of the old names ("FILE?.TXT" finds FILE.TXT). Backtracks only to the last "*", so any
-// pattern is matched in time proportional to the product of the lengths.
+// "*" takes the rest of the field, whatever follows it there, as the old directory search did
+// ("A*B.TXT" finds AXYZ.TXT). Once the field is used up, trailing "?" take nothing, as they did
+// in the blank-padded fields of the old names ("FILE?.TXT" finds FILE.TXT).
 bool FieldMatches(std::string_view pattern, std::string_view field) {
-    std::size_t p = 0;
-    std::size_t f = 0;
-    std::size_t star = kNone;
-    std::size_t star_f = 0;
-    while (f < field.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            star_f = f;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || Lower(pattern[p]) == Lower(field[f]))) {
-            ++p;
-            ++f;
-        } else if (star != kNone) {
-            p = star + 1;
-            f = ++star_f;
-        } else {
+    for (std::size_t p = 0; p < pattern.size(); ++p) {
+        const char c = pattern[p];
+        if (c == '*') {
+            return true;
+        }
+        const bool matches = c == '?' || (p < field.size() && Lower(c) == Lower(field[p]));
+        if (!matches) {
             return false;
         }
     }
-    while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) {
-        ++p;
-    }
-    return p == pattern.size();
+    return pattern.size() >= field.size();
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"A.TXT", "B.TXT", "SUB", "/D"}, Action::kMove, false, "A.TXT", "B.TXT", true, 3},
         CommandLineCase{{""}, Action::kMove, false, "", "", false, 1},
         CommandLineCase{{"--help"}, Action::kShowHelp, false, "", "", false, 0},
+        CommandLineCase{{"-h", "A.TXT"}, Action::kShowHelp, false, "", "", false, 0},
         CommandLineCase{{"--version", "X"}, Action::kShowVersion, false, "", "", false, 0},
         CommandLineCase{{"A.TXT", "--help"}, Action::kMove, false, "A.TXT", "", false, 2}));
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "access_gate.h"
 #include "mover_process.h"
@@ -23,6 +26,11 @@ std::vector<std::string> Names(const fs::path& root) {
 void SetTimes(const fs::path& path, timespec mtime) {
     const timespec times[2] = {{1'000'000'000, 500}, mtime};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+std::string DisplayedName(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
 }
 
 struct stat StatOf(const fs::path& path) {
@@ -104,6 +112,51 @@ TEST_F(CrossDeviceTest, ReplacesAFileOnTheOtherDriveWithTheOption) {
     EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"SUB/"});
 }
 
+// One destination for many files: the first that comes replaces what was there before the run,
+// the others stay where they are.
+TEST_F(CrossDeviceTest, NeverReplacesAFileThatTheRunMoved) {
+    for (const bool was_there : {false, true}) {
+        SCOPED_TRACE(was_there ? "ALL.TXT there before" : "no ALL.TXT before");
+        CreateTree(source_.path(), {"A.TXT=a", "B.TXT=b"});
+        if (was_there) {
+            CreateTree(target_, {"ALL.TXT=old"});
+        }
+        const MoverResult result =
+            RunMover({"*.TXT", "B:ALL.TXT", "/D"}, source_.path(), DriveB(target_));
+
+        EXPECT_EQ(result.out, "B:ALL.TXT\r\nB:ALL.TXT\r\nFile already exists\r\n");
+        EXPECT_EQ(result.exit_status, 18);
+        EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"ALL.TXT=a"});
+        EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"B.TXT=b"});
+        fs::remove(target_ / "ALL.TXT");
+        fs::remove(source_ / "B.TXT");
+    }
+}
+
+// This system names the missing directory before the other file system; the move is still one
+// to another drive, and it is its create that fails.
+TEST_F(CrossDeviceTest, ReportsAMissingDirectoryOnTheOtherDriveAsACreateError) {
+    struct Case {
+        std::string dest;
+        std::string reason;
+    };
+    const Case cases[] = {{"B:NODIR/A.TXT", "No such file or directory"},
+                          {"B:FILE\\A.TXT", "Not a directory"}};
+    CreateTree(target_, {"FILE=f"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dest);
+        CreateTree(source_.path(), {"A.TXT=a"});
+        const MoverResult result = RunMover({"A.TXT", c.dest}, source_.path(), DriveB(target_));
+
+        const std::string shown = DisplayedName(c.dest);
+        EXPECT_EQ(result.out, shown + "\r\nCreate error\r\n");
+        EXPECT_EQ(result.err, "mover: " + shown + ": " + c.reason + "\n");
+        EXPECT_EQ(result.exit_status, 3);
+        EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"A.TXT=a"});
+        EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"FILE=f"});
+    }
+}
+
 TEST_F(CrossDeviceTest, RefusesAFileLargerThanTheFreeSpaceAndCreatesNothing) {
     const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(64 * 1024);
     if (!small) {
@@ -120,6 +173,79 @@ TEST_F(CrossDeviceTest, RefusesAFileLargerThanTheFreeSpaceAndCreatesNothing) {
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"A.DAT=small"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
+}
+
+TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheSpaceIsShort) {
+    const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(64 * 1024);
+    if (!small) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    CreateTree(small->path(), {"OLD.DAT=old"});
+    const std::string big = RandomBytes(200'000, 4);
+    WriteFile(source_ / "BIG.DAT", big);
+
+    const MoverResult result =
+        RunMover({"BIG.DAT", "B:OLD.DAT", "/D"}, source_.path(), DriveB(small->path()));
+
+    EXPECT_EQ(result.out, "B:OLD.DAT\r\nInsufficient disk space\r\n");
+    EXPECT_EQ(result.err, "mover: B:OLD.DAT: No space left on device\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"OLD.DAT=old"});
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
+}
+
+// While the copy is made the old destination is still there; the copy replaces it by a rename.
+TEST_F(CrossDeviceTest, ReplacesTheOldDestinationOnlyWithTheCompleteCopy) {
+    const std::string content = RandomBytes(1024 * 1024, 6);
+    WriteFile(source_ / "NEW.DAT", content);
+    CreateTree(target_, {"OLD.DAT=old"});
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "NEW.DAT", AccessGate::At::kRead);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"NEW.DAT", "B:OLD.DAT", "/D"}, source_.path(), DriveB(target_));
+    ASSERT_TRUE(gate->WaitForAccess());
+    const std::vector<std::string> during = TreeListing(target_);
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_TRUE(during[0].starts_with(".mover-")) << during[0];
+    EXPECT_EQ(during[1], "OLD.DAT=old");
+    EXPECT_EQ(result.out, "B:OLD.DAT\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(Names(target_), std::vector<std::string>{"OLD.DAT"});
+    EXPECT_EQ(ReadFile(target_ / "OLD.DAT"), content);
+    EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{});
+}
+
+TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheDiskFillsDuringTheCopy) {
+    const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(1024 * 1024);
+    if (!small) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    CreateTree(small->path(), {"OLD.DAT=old"});
+    const std::string content = RandomBytes(600 * 1024, 8);
+    WriteFile(source_ / "BIG.DAT", content);
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "BIG.DAT", AccessGate::At::kOpen);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"BIG.DAT", "B:OLD.DAT", "/D"}, source_.path(), DriveB(small->path()));
+    ASSERT_TRUE(gate->WaitForAccess());
+    WriteFile(small->path() / "FILLER", std::string(700 * 1024, 'f'));
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(result.out, "B:OLD.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(Names(small->path()), (std::vector<std::string>{"FILLER", "OLD.DAT"}));
+    EXPECT_EQ(ReadFile(small->path() / "OLD.DAT"), "old");
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
 }
 
 // The disk fills up after the free-space check: another program takes the room while the
@@ -144,9 +270,45 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
     const MoverResult result = run.Finish();
 
     EXPECT_EQ(result.out, "B:BIG.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.err, "mover: B:BIG.DAT: No space left on device\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(Names(small->path()), std::vector<std::string>{"FILLER"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
+}
+
+// Another program truncates or extends the source after the move has learnt its size: the copy
+// is not the file, so the source stays and no copy is left.
+TEST_F(CrossDeviceTest, KeepsASourceThatChangesSizeDuringTheCopy) {
+    struct Case {
+        const char* name;
+        std::size_t size_after;
+    };
+    const std::size_t size = 300 * 1024;
+    for (const Case& c : {Case{"truncated", 1000}, Case{"extended", size + 5000}}) {
+        SCOPED_TRACE(c.name);
+        WriteFile(source_ / "A.DAT", RandomBytes(size, 2));
+        const int writer = open((source_ / "A.DAT").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const std::unique_ptr<AccessGate> gate =
+            AccessGate::Create(source_ / "A.DAT", AccessGate::At::kOpen);
+        if (!gate) {
+            close(writer);
+            GTEST_SKIP() << "file-access permission events need root";
+        }
+
+        MoverProcess run({"A.DAT", "B:"}, source_.path(), DriveB(target_));
+        ASSERT_TRUE(gate->WaitForAccess());
+        ASSERT_EQ(ftruncate(writer, static_cast<off_t>(c.size_after)), 0);
+        close(writer);
+        gate->Release();
+        const MoverResult result = run.Finish();
+
+        EXPECT_EQ(result.out, "B:A.DAT\r\nAccess denied\r\n");
+        EXPECT_EQ(result.err, "mover: A.DAT: changed size while it was copied\n");
+        EXPECT_EQ(result.exit_status, 3);
+        EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
+        EXPECT_EQ(fs::file_size(source_ / "A.DAT"), c.size_after);
+    }
 }
 
 TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenASignalEndsTheCopy) {

@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"*.*", "archive.tar.gz", true}, MatchCase{"*.TXT", "a.txt", true},
         MatchCase{"*.txt", "NOTES.TXT", true}, MatchCase{"*.TXT", "A.DOC", false},
         MatchCase{"*.TXT", "A.TXT.BAK", false}, MatchCase{"*.gz", "archive.tar.gz", true},
-        MatchCase{"*.tar.gz", "archive.tar.gz", true}, MatchCase{"*.tar.gz", "x.gz", false},
+        MatchCase{"*.tar.gz", "archive.tar.gz", true},
+        // The name part of "*.tar.gz" is "*.tar", and its "*" takes the whole name part.
+        MatchCase{"*.tar.gz", "x.gz", true},
         // Without a "." the pattern finds only names without an extension.
         MatchCase{"*", "README", true}, MatchCase{"*", "A.TXT", false},
         MatchCase{"*.", "README", true}, MatchCase{"*.", "A.TXT", false},
@@ -40,10 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"FILE?.TXT", "FILE1.TXT", true}, MatchCase{"FILE?.TXT", "FILE.TXT", true},
         MatchCase{"FILE?.TXT", "FILE12.TXT", false}, MatchCase{"A?C.*", "ABC.X", true},
         MatchCase{"A?C.*", "AC.X", false}, MatchCase{"??.???", "AB.C", true},
-        // "*" anywhere in a part takes any run, on names of any length.
-        MatchCase{"*B.TXT", "AAAB.TXT", true}, MatchCase{"*B.TXT", "AAAC.TXT", false},
-        MatchCase{"a*b*c*d*e*f*g*h*x.*", "abcdefghabcdefghabcdefghabcdefghabcdefgh.y", false},
-        MatchCase{"A.TXT", "A.TXT", true}, MatchCase{"", "A.TXT", false}));
+        // "*" takes the rest of its part, whatever follows it there.
+        MatchCase{"A*B.TXT", "AXYZ.TXT", true}, MatchCase{"A*B.TXT", "axyz.txt", true},
+        MatchCase{"A*B.TXT", "A.TXT", true}, MatchCase{"A*B.TXT", "BXYZ.TXT", false},
+        MatchCase{"A*B.TXT", "AXYZ.DOC", false}, MatchCase{"*B.TXT", "AAAC.TXT", true},
+        MatchCase{"AB?*X.TXT", "A.TXT", false}, MatchCase{"AB?*X.TXT", "AB.TXT", true},
+        MatchCase{"X.T*Q", "X.TXT", true}, MatchCase{"X.T*Q", "X.DOC", false},
+        MatchCase{"*Q.*", "archive.tar.gz", true},
+        MatchCase{"a*b*c*d*e*f*g*h*x.*", "abcdefghabcdefghabcdefghabcdefghabcdefgh.y", true},
+        MatchCase{"b*c.*", "abc.y", false}, MatchCase{"A.TXT", "A.TXT", true},
+        MatchCase{"", "A.TXT", false}));
 
 }  // namespace
 }  // namespace mover
