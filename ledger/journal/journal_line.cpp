@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kKeyHelp = " Enter a valid KEY# or press [Esc] to exit.";
 constexpr std::string_view kAccountHelp =
     " Enter an Account Number from Chart of Accounts. Press [Esc] to Exit.";
-constexpr std::string_view kDateHelp = " Input the date of the transaction in the format 'ddmmyy'.";
+constexpr std::string_view kDateHelp = " Input the date of the transaction in the format 'mmddyy'.";
 constexpr std::string_view kXRefHelp =
     " A document number is helpful in locating the source document later.";
 constexpr std::string_view kDetailHelp =

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kGLNoHelp =
     " Enter an Account Number from Chart of Accounts. Press [Esc] to Exit.";
-constexpr const char* kDateHelp = " Input the date of the transaction in the format 'ddmmyy'.";
+constexpr const char* kDateHelp = " Input the date of the transaction in the format 'mmddyy'.";
 constexpr const char* kXRefHelp =
     " A document number is helpful in locating the source document later.";
 constexpr const char* kDetailHelp = " Enter something descriptive such as the payee on a cheque.";
