@@ -350,6 +350,27 @@ TEST_F(EditTest, CorrectingTheAmountMovesTheTotalByTheDifference) {
     EXPECT_EQ(HelpLine(), kKeyHelp);
 }
 
+TEST_F(EntryTest, ConfirmingAStoredAmountKeepsEveryDigitAndTheSign) {
+    struct Case {
+        const char* stored;
+        const char* confirm;  // the key that ends the amount field
+    };
+    const Case cases[] = {
+        {"-1234567890", "\r"}, {"-1234567890", "-"}, {"1234567890", "\r"}, {"-5", "\r"}};
+    for (const Case& c : cases) {
+        LedgerHarness fresh;
+        WriteAcme(fresh);
+        fresh.WriteFile("ACME.GL3", RecordBytes("1000", "CR", "120526", "", "Big", c.stored));
+        fresh.OpenCompany("ACME");
+        fresh.device.Type(std::string("1\r\r\r\r\r") + c.confirm);
+        fresh.ledger.menuChoice = 2;
+        fresh.Run(EditTransactions);
+        EXPECT_EQ(fresh.ReadFile("ACME.GL3").substr(42, 12),
+                  (std::string(c.stored) + "            ").substr(0, 12))
+            << c.stored << " ended with " << c.confirm;
+    }
+}
+
 TEST_F(EditTest, ChangingOnlyTheAccountLeavesTheTotalAndAnUnknownCodeBecomesOther) {
     h.device.Type("2\r1000\r\r\r\r\r");
     Edit();
