@@ -49,9 +49,6 @@ std::optional<Key> DecodeCharacter(int ch) {
     if (ch == 127 || ch == 8) {
         return Key::Char(kBackspace);
     }
-    if (ch == 10) {
-        return Key::Char(kEnter);
-    }
     if (ch >= 1 && ch < 32) {
         return Key::Char(static_cast<uint8_t>(ch));
     }
@@ -65,6 +62,21 @@ std::optional<Key> DecodeCharacter(int ch) {
 
 std::optional<Key> DecodeTerminalInput(TerminalInput input) {
     return input.isKeyCode ? DecodeKeyCode(input.value) : DecodeCharacter(input.value);
+}
+
+std::vector<Key> DecodeTerminalInputs(const std::vector<TerminalInput>& inputs) {
+    std::vector<Key> keys;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        bool esc = !inputs[i].isKeyCode && inputs[i].value == kEsc;
+        if (esc && i + 1 < inputs.size()) {
+            ++i;
+            continue;
+        }
+        if (auto key = DecodeTerminalInput(inputs[i])) {
+            keys.push_back(*key);
+        }
+    }
+    return keys;
 }
 
 }  // namespace console

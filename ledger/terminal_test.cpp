@@ -142,6 +142,20 @@ TEST_F(TerminalSession, EscAtTheCompanyPromptLeavesTheHeaderOnTheScreen) {
     EXPECT_NE(after.find("Company:"), std::string::npos) << after;
 }
 
+TEST_F(TerminalSession, AltLettersAndCtrlJAreNoKeysWhileALoneEscStillLeaves) {
+    WaitFor("G E N E R A L");
+    Keys({"x"});
+    WaitFor("Company:");
+    // Alt+x reaches the program as Esc and x at once; Ctrl+J is not Enter. Neither is a key of
+    // the program, so the name typed around them is DEMO.
+    Keys({"dem", "M-x", "C-j", "o", "Enter"});
+    WaitFor("Period Ending:");
+    Keys({"Escape"});
+    std::string after = WaitFor("exit-status=");
+    EXPECT_NE(after.find("exit-status=0"), std::string::npos) << after;
+    EXPECT_NE(after.find("Period Ending:"), std::string::npos) << after;
+}
+
 TEST_F(TerminalSession, TerminatedByASignalRestoresTheTerminal) {
     WaitFor("G E N E R A L");
     std::string pid = Tmux({"display-message", "-p", "#{pane_pid}"});
