@@ -47,6 +47,14 @@ std::string OutOfBalanceText(double totalCents) {
     return "$" + whole + "." + lastTwo + (totalCents > 0 ? " " : "-");
 }
 
+std::string OutOfBalanceProblem(const std::string& chartFile, double totalCents) {
+    std::string amount = OutOfBalanceText(totalCents);
+    if (amount.ends_with(' ')) {
+        amount.pop_back();
+    }
+    return chartFile + ": the balances add up to " + amount + ", not zero";
+}
+
 namespace {
 
 // The ten-character MM-DD-YYYY text of six MMDDYY digits, with the century of the year.
