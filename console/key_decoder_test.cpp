@@ -50,6 +50,15 @@ TEST(DecodeTerminalInput, MapsTerminalKeysToSystemKeys) {
     }
 }
 
+// Characters as the terminal library hands them over, one input each.
+std::vector<TerminalInput> Inputs(std::string_view characters) {
+    std::vector<TerminalInput> inputs;
+    for (char c : characters) {
+        inputs.push_back({false, static_cast<unsigned char>(c)});
+    }
+    return inputs;
+}
+
 TEST(DecodeTerminalInputs, EscFollowedAtOnceByAnotherInputIsAnAltKeyAndDropped) {
     struct Case {
         const char* name;
@@ -67,6 +76,13 @@ TEST(DecodeTerminalInputs, EscFollowedAtOnceByAnotherInputIsAnAltKeyAndDropped) 
         {"Alt+Esc, then a lone Esc", {esc, esc, esc}, {Key::Char(27)}},
         {"Esc after other keys", {{false, '1'}, esc}, {Key::Char('1'), Key::Char(27)}},
         {"unknown keys", {{false, 0x20AC}, {true, KEY_MOUSE}, {false, 13}}, {Key::Char(13)}},
+        {"an unknown control sequence (Ctrl+Right)", Inputs("\x1b[1;5Cx"), {Key::Char('x')}},
+        {"an unknown key of three characters", Inputs("\x1bOPx"), {Key::Char('x')}},
+        {"a control sequence cut short", Inputs("\x1b[12"), {}},
+        {"a control sequence broken by a key",
+         {esc, {false, '['}, {false, '1'}, {false, 13}},
+         {Key::Char(13)}},
+        {"Alt+[ alone", Inputs("\x1b["), {}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {

@@ -148,9 +148,9 @@ TEST_F(TerminalSession, AltLettersAndCtrlJAreNoKeysWhileALoneEscStillLeaves) {
     WaitFor("G E N E R A L");
     Keys({"x"});
     WaitFor("Company:");
-    // Alt+x reaches the program as Esc and x at once; Ctrl+J is not Enter. Neither is a key of
-    // the program, so the name typed around them is DEMO.
-    Keys({"dem", "M-x", "C-j", "o", "Enter"});
+    // Alt+x reaches the program as Esc and x at once; Ctrl+J is not Enter; Ctrl+Right is a
+    // control sequence. None is a key of the program, so the name typed around them is DEMO.
+    Keys({"dem", "M-x", "C-j", "C-Right", "o", "Enter"});
     WaitFor("Period Ending:");
     Keys({"Escape"});
     std::string after = WaitFor("exit-status=");
