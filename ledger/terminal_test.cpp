@@ -199,4 +199,33 @@ TEST_F(PrinterCommandSession, EachReportReachesTheCommandWhenItEnds) {
     EXPECT_NE(WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
 }
 
+class FailingPrinterCommandSession : public TerminalSession {
+  protected:
+    FailingPrinterCommandSession() {
+        printer_ = "LPT1=|cat > /dev/null; echo lp: tray $((1 + 1)) is empty >&2; exit 1";
+    }
+};
+
+TEST_F(FailingPrinterCommandSession, IsErrorTwentyFiveOfTheReportWithTheCommandsLastLine) {
+    WaitFor("G E N E R A L");
+    Keys({"x"});
+    WaitFor("Company:");
+    Keys({"demo", "Enter"});
+    WaitFor("Period Ending:");
+    Keys({"123126", "Enter"});
+    WaitFor("M A I N    M E N U");
+    Keys({"6"});
+    WaitFor("exit-status=");
+    std::string after = Tmux({"capture-pane", "-p", "-J"});  // wrapped lines joined
+    EXPECT_NE(after.find("Unrecoverable Error 25 In Line 310. Program Terminated."),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find(": exited with status 1: lp: tray 2 is empty\n"), std::string::npos)
+        << after;
+    EXPECT_NE(after.find("exit-status=1"), std::string::npos) << after;
+    // The command's own line reached the terminal through that diagnostic only.
+    size_t first = after.find("lp: tray 2 is empty");
+    EXPECT_EQ(after.find("lp: tray 2 is empty", first + 1), std::string::npos) << after;
+}
+
 }  // namespace
