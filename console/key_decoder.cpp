@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <algorithm>
+
 #include "console/cp437.h"
 
 namespace console {
@@ -49,9 +51,6 @@ std::optional<Key> DecodeCharacter(int ch) {
     if (ch == 127 || ch == 8) {
         return Key::Char(kBackspace);
     }
-    if (ch == 10) {
-        return Key::Char(kEnter);
-    }
     if (ch >= 1 && ch < 32) {
         return Key::Char(static_cast<uint8_t>(ch));
     }
@@ -65,6 +64,53 @@ std::optional<Key> DecodeCharacter(int ch) {
 
 std::optional<Key> DecodeTerminalInput(TerminalInput input) {
     return input.isKeyCode ? DecodeKeyCode(input.value) : DecodeCharacter(input.value);
+}
+
+namespace {
+
+bool IsCharacter(const TerminalInput& input, int value) {
+    return !input.isKeyCode && input.value == value;
+}
+
+// How many inputs from `start`, an Esc that something follows at once, make one key: the Esc
+// and the next input, or a whole control sequence that the terminal library did not know
+// (Esc [, parameters, a final character; Esc O and one character).
+size_t EscapedKeyLength(const std::vector<TerminalInput>& inputs, size_t start) {
+    size_t i = start + 1;
+    if (IsCharacter(inputs[i], 'O')) {
+        return std::min(inputs.size(), i + 2) - start;
+    }
+    if (!IsCharacter(inputs[i], '[')) {
+        return 2;
+    }
+    for (++i; i < inputs.size(); ++i) {
+        bool character = !inputs[i].isKeyCode;
+        int value = inputs[i].value;
+        if (!character || value < 0x20 || value > 0x3F) {
+            // The final character ends the sequence; anything else is the next key.
+            bool finalCharacter = character && value >= 0x40 && value <= 0x7E;
+            return i - start + (finalCharacter ? 1 : 0);
+        }
+    }
+    return i - start;
+}
+
+}  // namespace
+
+std::vector<Key> DecodeTerminalInputs(const std::vector<TerminalInput>& inputs) {
+    std::vector<Key> keys;
+    size_t i = 0;
+    while (i < inputs.size()) {
+        if (IsCharacter(inputs[i], kEsc) && i + 1 < inputs.size()) {
+            i += EscapedKeyLength(inputs, i);
+            continue;
+        }
+        if (auto key = DecodeTerminalInput(inputs[i])) {
+            keys.push_back(*key);
+        }
+        ++i;
+    }
+    return keys;
 }
 
 }  // namespace console

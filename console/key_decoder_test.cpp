@@ -15,7 +15,7 @@ TEST(DecodeTerminalInput, MapsTerminalKeysToSystemKeys) {
         {{false, 'a'}, Key::Char('a')},
         {{false, '~'}, Key::Char('~')},
         {{false, 13}, Key::Char(13)},
-        {{false, 10}, Key::Char(13)},
+        {{false, 10}, Key::Char(10)},  // Ctrl+J; Enter arrives as 13
         {{false, 27}, Key::Char(27)},
         {{false, 9}, Key::Char(9)},
         {{false, 127}, Key::Char(8)},
@@ -47,6 +47,46 @@ TEST(DecodeTerminalInput, MapsTerminalKeysToSystemKeys) {
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeTerminalInput(c.input), c.expected)
             << (c.input.isKeyCode ? "key code " : "char ") << c.input.value;
+    }
+}
+
+// Characters as the terminal library hands them over, one input each.
+std::vector<TerminalInput> Inputs(std::string_view characters) {
+    std::vector<TerminalInput> inputs;
+    for (char c : characters) {
+        inputs.push_back({false, static_cast<unsigned char>(c)});
+    }
+    return inputs;
+}
+
+TEST(DecodeTerminalInputs, EscFollowedAtOnceByAnotherInputIsAnAltKeyAndDropped) {
+    struct Case {
+        const char* name;
+        std::vector<TerminalInput> inputs;
+        std::vector<Key> expected;
+    };
+    const TerminalInput esc{false, 27};
+    const Case cases[] = {
+        {"a lone Esc", {esc}, {Key::Char(27)}},
+        {"Alt+x", {esc, {false, 'x'}}, {}},
+        {"Alt+x between keys",
+         {{false, 'a'}, esc, {false, 'x'}, {false, 'b'}},
+         {Key::Char('a'), Key::Char('b')}},
+        {"Alt+F1", {esc, {true, KEY_F(1)}}, {}},
+        {"Alt+Esc, then a lone Esc", {esc, esc, esc}, {Key::Char(27)}},
+        {"Esc after other keys", {{false, '1'}, esc}, {Key::Char('1'), Key::Char(27)}},
+        {"unknown keys", {{false, 0x20AC}, {true, KEY_MOUSE}, {false, 13}}, {Key::Char(13)}},
+        {"an unknown control sequence (Ctrl+Right)", Inputs("\x1b[1;5Cx"), {Key::Char('x')}},
+        {"an unknown key of three characters", Inputs("\x1bOPx"), {Key::Char('x')}},
+        {"a control sequence cut short", Inputs("\x1b[12"), {}},
+        {"a control sequence broken by a key",
+         {esc, {false, '['}, {false, '1'}, {false, 13}},
+         {Key::Char(13)}},
+        {"Alt+[ alone", Inputs("\x1b["), {}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeTerminalInputs(c.inputs), c.expected) << c.name;
     }
 }
 

@@ -17,12 +17,19 @@ class PrinterError : public std::runtime_error {
     int number_;
 };
 
-// Where the printer's bytes go.
+// The printer error for a system error number (errno) met on the printer named `where`: 27
+// for a full disk, 24 when it took nothing in time, 25 for every other fault.
+[[noreturn]] void FailPrinter(int error, const std::string& where);
+
+// Where the printer's bytes go, one job (a report) at a time.
 class PrinterSink {
   public:
     virtual ~PrinterSink() = default;
+    virtual void BeginJob() {}
     // Throws PrinterError when the bytes cannot be delivered.
     virtual void Send(std::string_view bytes) = 0;
+    // Throws PrinterError when the job as a whole was not delivered.
+    virtual void EndJob() {}
 };
 
 // The first parallel printer: CR LF line ends and a line end after the last column.
@@ -40,8 +47,15 @@ class Printer {
     }
     // The form-feed byte as a line of its own.
     void EjectPage();
-    // Delivers what is buffered; reports end with it.
+    // Delivers what is buffered.
     void Flush();
+    // Each report is one job of the printer: a printer command is started for it and waited
+    // for at its end, so that its failure is this report's.
+    void BeginReport() { sink_->BeginJob(); }
+    void EndReport() {
+        Flush();
+        sink_->EndJob();
+    }
 
   private:
     std::unique_ptr<PrinterSink> sink_;
@@ -60,8 +74,8 @@ class CapturePrinterSink : public PrinterSink {
     std::string& bytes_;
 };
 
-// The sink the LPT1 setting names: a file or device opened for appending, or "|command" for a
-// pipe; unset, the file lpt1.txt in the current directory.
+// The sink the LPT1 setting names: a file or device opened for appending, or "|command", a
+// command started for each report; unset, the file lpt1.txt in the current directory.
 std::unique_ptr<PrinterSink> OpenConfiguredPrinter();
 
 }  // namespace console

@@ -1,20 +1,17 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "console/print_command.h"
 #include "console/printer.h"
 
 namespace console {
 namespace {
-
-// A printer that takes no byte for this long has timed out.
-constexpr int kWriteTimeoutMs = 10000;
 
 int ErrorNumberOf(int error) {
     switch (error) {
@@ -28,16 +25,12 @@ int ErrorNumberOf(int error) {
     }
 }
 
-[[noreturn]] void Fail(int error, const std::string& where) {
-    throw PrinterError(ErrorNumberOf(error), "printer " + where + ": " + std::strerror(error));
-}
-
 void WriteAll(int fd, std::string_view bytes, const std::string& where) {
     while (!bytes.empty()) {
         pollfd p{fd, POLLOUT, 0};
-        int ready = poll(&p, 1, kWriteTimeoutMs);
+        int ready = poll(&p, 1, kPrinterWriteTimeoutMs);
         if (ready == 0) {
-            Fail(EAGAIN, where);
+            FailPrinter(EAGAIN, where);
         }
         if (ready < 0 && errno == EINTR) {
             continue;
@@ -47,7 +40,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& where) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
-            Fail(errno, where);
+            FailPrinter(errno, where);
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
@@ -66,7 +59,7 @@ class FilePrinterSink : public PrinterSink {
         if (fd_ < 0) {
             fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
             if (fd_ < 0) {
-                Fail(errno, path_);
+                FailPrinter(errno, path_);
             }
         }
         WriteAll(fd_, bytes, path_);
@@ -80,30 +73,48 @@ class FilePrinterSink : public PrinterSink {
 class PipePrinterSink : public PrinterSink {
   public:
     explicit PipePrinterSink(std::string command) : command_(std::move(command)) {}
+    // Bytes sent outside a report still reach the command before the program ends.
     ~PipePrinterSink() override {
-        if (pipe_) {
-            pclose(pipe_);
+        try {
+            EndJob();
+        } catch (const PrinterError&) {
         }
     }
 
-    void Send(std::string_view bytes) override {
-        if (!pipe_) {
-            // A command that goes away must show as a write error, not end the program.
-            signal(SIGPIPE, SIG_IGN);
-            pipe_ = popen(command_.c_str(), "w");
-            if (!pipe_) {
-                Fail(errno, command_);
-            }
+    void BeginJob() override {
+        if (!job_) {
+            job_ = std::make_unique<PrintCommand>(command_);
         }
-        WriteAll(fileno(pipe_), bytes, command_);
+    }
+
+    // Bytes outside a report start a job of their own, which ends with the next report's end.
+    void Send(std::string_view bytes) override {
+        BeginJob();
+        try {
+            job_->Write(bytes);
+        } catch (const PrinterError&) {
+            job_.reset();
+            throw;
+        }
+    }
+
+    void EndJob() override {
+        if (job_) {
+            std::unique_ptr<PrintCommand> job = std::move(job_);
+            job->Finish();
+        }
     }
 
   private:
     std::string command_;
-    FILE* pipe_ = nullptr;
+    std::unique_ptr<PrintCommand> job_;
 };
 
 }  // namespace
+
+void FailPrinter(int error, const std::string& where) {
+    throw PrinterError(ErrorNumberOf(error), "printer " + where + ": " + std::strerror(error));
+}
 
 std::unique_ptr<PrinterSink> OpenConfiguredPrinter() {
     const char* setting = std::getenv("LPT1");

@@ -1,5 +1,6 @@
 #include "console/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -100,6 +101,91 @@ TEST_F(Lpt1Setting, FailuresRaiseThePrinterErrors) {
             EXPECT_EQ(e.number(), c.number) << c.target;
         }
     }
+}
+
+// A file that a command makes, looked for a bounded time: the command runs on its own.
+bool AppearsSoon(const std::filesystem::path& path) {
+    for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) {
+        usleep(10000);
+    }
+    return std::filesystem::exists(path);
+}
+
+TEST_F(Lpt1Setting, APipeRunsTheCommandOnceForEachReport) {
+    auto jobs = dir_ / "jobs.prn";
+    auto started = dir_ / "started";
+    std::string setting = "|touch '" + started.string() + "'; cat >> '" + jobs.string() +
+                          "'; echo end of job >> '" + jobs.string() + "'";
+    setenv("LPT1", setting.c_str(), 1);
+    Printer printer(OpenConfiguredPrinter());
+    printer.BeginReport();
+    EXPECT_TRUE(AppearsSoon(started)) << "the command starts with the report";
+    printer.PrintLine("first report");
+    printer.EndReport();
+    // Waited for at the report's end: the whole job is there before the next report.
+    EXPECT_EQ(ReadAll(jobs), "first report\r\nend of job\n");
+    printer.BeginReport();
+    printer.PrintLine("second report");
+    printer.EndReport();
+    EXPECT_EQ(ReadAll(jobs), "first report\r\nend of job\nsecond report\r\nend of job\n");
+}
+
+TEST_F(Lpt1Setting, ACommandThatFailsIsTheFailureOfItsReport) {
+    struct Case {
+        std::string command;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"exit 3", "printer |exit 3: exited with status 3"},
+        {"cat >/dev/null; echo first; echo lp: no such queue >&2; exit 1",
+         "exited with status 1: lp: no such queue"},
+        {"no-such-print-command-here", "exited with status 127: "},
+        {"kill -9 $$", "was ended by signal 9"},
+        // The shell's read takes one line and leaves the rest of the report in the pipe.
+        {"read first", "printer |read first: stopped reading before the report ended"},
+    };
+    auto errors = dir_ / "stderr.txt";
+    for (const Case& c : cases) {
+        std::string setting = "|" + c.command;
+        setenv("LPT1", setting.c_str(), 1);
+        Printer printer(OpenConfiguredPrinter());
+        // The command's standard error must not reach the screen: catch ours meanwhile.
+        fflush(stderr);
+        int saved = dup(STDERR_FILENO);
+        int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
+        std::string what;
+        try {
+            printer.BeginReport();
+            printer.PrintLine("line 1");
+            printer.PrintLine("line 2");
+            printer.EndReport();
+        } catch (const PrinterError& e) {
+            EXPECT_EQ(e.number(), 25) << c.command;
+            what = e.what();
+        }
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        EXPECT_NE(what.find(c.message), std::string::npos) << c.command << ": " << what;
+        EXPECT_EQ(ReadAll(errors), "") << c.command;
+    }
+}
+
+TEST_F(Lpt1Setting, AfterAFailedReportTheNextOneIsAJobOfItsOwn) {
+    auto out = dir_ / "out.prn";
+    auto failedOnce = dir_ / "failed-once";
+    std::string setting = "|if [ -e '" + failedOnce.string() + "' ]; then cat > '" + out.string() +
+                          "'; else touch '" + failedOnce.string() + "'; exit 1; fi";
+    setenv("LPT1", setting.c_str(), 1);
+    Printer printer(OpenConfiguredPrinter());
+    printer.BeginReport();
+    printer.PrintLine("lost");
+    EXPECT_THROW(printer.EndReport(), PrinterError);
+    printer.BeginReport();
+    printer.PrintLine("delivered");
+    printer.EndReport();
+    EXPECT_EQ(ReadAll(out), "delivered\r\n");
 }
 
 }  // namespace

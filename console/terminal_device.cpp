@@ -17,6 +17,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
@@ -174,11 +175,12 @@ void TerminalDevice::Present(const TextScreen& screen) {
 }
 
 void TerminalDevice::DrainInput() {
+    std::vector<TerminalInput> inputs;
     for (;;) {
         wint_t value = 0;
         int status = wget_wch(stdscr, &value);
         if (status == ERR) {
-            return;
+            break;
         }
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
             resized_ = true;
@@ -186,10 +188,14 @@ void TerminalDevice::DrainInput() {
             clear();
             continue;
         }
-        auto key = DecodeTerminalInput({status == KEY_CODE_YES, static_cast<int>(value)});
-        if (key && LargeEnough()) {
-            keys_.push_back(*key);
-        }
+        inputs.push_back({status == KEY_CODE_YES, static_cast<int>(value)});
+    }
+    // Keys typed while the window is too small to show the screen are not taken.
+    if (!LargeEnough()) {
+        return;
+    }
+    for (Key key : DecodeTerminalInputs(inputs)) {
+        keys_.push_back(key);
     }
 }
 

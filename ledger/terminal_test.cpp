@@ -65,7 +65,8 @@ class TerminalSession : public ::testing::Test {
         socket_ = "ledger-test-" + std::to_string(getpid());
         std::string command =
             "cd '" + dir_.string() + "' && '" + LEDGER_BINARY + "'; echo exit-status=$?; sleep 60";
-        Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-e", "LANG=C.UTF-8", command});
+        Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-e", "LANG=C.UTF-8", "-e", printer_,
+              command});
     }
     void TearDown() override {
         if (!socket_.empty()) {
@@ -103,6 +104,7 @@ class TerminalSession : public ::testing::Test {
 
     std::filesystem::path dir_;
     std::string socket_;
+    std::string printer_ = "LPT1=lpt1.txt";
 };
 
 TEST_F(TerminalSession, TitleScreenMainMenuAndExit) {
@@ -142,6 +144,20 @@ TEST_F(TerminalSession, EscAtTheCompanyPromptLeavesTheHeaderOnTheScreen) {
     EXPECT_NE(after.find("Company:"), std::string::npos) << after;
 }
 
+TEST_F(TerminalSession, AltLettersAndCtrlJAreNoKeysWhileALoneEscStillLeaves) {
+    WaitFor("G E N E R A L");
+    Keys({"x"});
+    WaitFor("Company:");
+    // Alt+x reaches the program as Esc and x at once; Ctrl+J is not Enter; Ctrl+Right is a
+    // control sequence. None is a key of the program, so the name typed around them is DEMO.
+    Keys({"dem", "M-x", "C-j", "C-Right", "o", "Enter"});
+    WaitFor("Period Ending:");
+    Keys({"Escape"});
+    std::string after = WaitFor("exit-status=");
+    EXPECT_NE(after.find("exit-status=0"), std::string::npos) << after;
+    EXPECT_NE(after.find("Period Ending:"), std::string::npos) << after;
+}
+
 TEST_F(TerminalSession, TerminatedByASignalRestoresTheTerminal) {
     WaitFor("G E N E R A L");
     std::string pid = Tmux({"display-message", "-p", "#{pane_pid}"});
@@ -150,6 +166,66 @@ TEST_F(TerminalSession, TerminatedByASignalRestoresTheTerminal) {
     std::string after = WaitFor("exit-status=");
     EXPECT_NE(after.find("exit-status=143"), std::string::npos) << after;
     EXPECT_NE(after.find("G E N E R A L"), std::string::npos) << after;  // the last screen stays
+}
+
+class PrinterCommandSession : public TerminalSession {
+  protected:
+    PrinterCommandSession() { printer_ = "LPT1=|cat >> jobs.prn; echo end of job >> jobs.prn"; }
+    std::string Jobs() const {
+        std::ifstream in(dir_ / "jobs.prn", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(PrinterCommandSession, EachReportReachesTheCommandWhenItEnds) {
+    WaitFor("G E N E R A L");
+    Keys({"x"});
+    WaitFor("Company:");
+    Keys({"demo", "Enter"});
+    WaitFor("Period Ending:");
+    Keys({"123126", "Enter"});
+    WaitFor("M A I N    M E N U");
+    Keys({"6"});
+    WaitFor("SELECT  ...");
+    // The command has had the whole report and ended while the program goes on.
+    std::string jobs;
+    for (int i = 0; i < 200 && jobs.find("end of job") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        jobs = Jobs();
+    }
+    EXPECT_NE(jobs.find("Balance Sheet"), std::string::npos) << jobs;
+    EXPECT_TRUE(jobs.ends_with("\f\r\nend of job\n")) << jobs;
+    Keys({"0"});
+    EXPECT_NE(WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
+}
+
+class FailingPrinterCommandSession : public TerminalSession {
+  protected:
+    FailingPrinterCommandSession() {
+        printer_ = "LPT1=|cat > /dev/null; echo lp: tray $((1 + 1)) is empty >&2; exit 1";
+    }
+};
+
+TEST_F(FailingPrinterCommandSession, IsErrorTwentyFiveOfTheReportWithTheCommandsLastLine) {
+    WaitFor("G E N E R A L");
+    Keys({"x"});
+    WaitFor("Company:");
+    Keys({"demo", "Enter"});
+    WaitFor("Period Ending:");
+    Keys({"123126", "Enter"});
+    WaitFor("M A I N    M E N U");
+    Keys({"6"});
+    WaitFor("exit-status=");
+    std::string after = Tmux({"capture-pane", "-p", "-J"});  // wrapped lines joined
+    EXPECT_NE(after.find("Unrecoverable Error 25 In Line 310. Program Terminated."),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find(": exited with status 1: lp: tray 2 is empty\n"), std::string::npos)
+        << after;
+    EXPECT_NE(after.find("exit-status=1"), std::string::npos) << after;
+    // The command's own line reached the terminal through that diagnostic only.
+    size_t first = after.find("lp: tray 2 is empty");
+    EXPECT_EQ(after.find("lp: tray 2 is empty", first + 1), std::string::npos) << after;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "ledger/data/chart_file.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/number_text.h"
@@ -12,6 +13,27 @@ namespace {
 constexpr size_t kMaxTextLength = 255;
 // Files from DOS editors often end with this byte; it ends the data.
 constexpr char kEndOfFileByte = 0x1A;
+// The largest balance whose every cent a double holds exactly: 2^53.
+constexpr int64_t kMaxBalance = int64_t{1} << 53;
+
+// A number item as decimal digits with an optional sign; no digits at all read as 0. A
+// magnitude past every limit of the items is held at that cap.
+bool ReadWholeNumber(std::string_view text, int64_t& value) {
+    constexpr int64_t kCap = int64_t{1} << 60;
+    bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        text.remove_prefix(1);
+    }
+    int64_t magnitude = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        magnitude = std::min(kCap, magnitude * 10 + (c - '0'));
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
 
 class ChartReader {
   public:
@@ -20,32 +42,23 @@ class ChartReader {
 
     bool AtEnd() const { return pos_ >= bytes_.size(); }
 
-    int16_t Integer(int account) {
-        double value = std::round(Number(account));
-        if (value < -32768 || value > 32767) {
-            Fail(error::kOverflow, account, "number out of range");
-        }
-        return static_cast<int16_t>(value);
+    // Where the next account begins; returns its line.
+    int StartAccount() {
+        SkipBlanksAndLineFeeds();
+        accountStart_ = pos_;
+        return LineAt(pos_);
     }
 
-    double Number(int account) {
-        SkipLeading(account);
-        size_t end = bytes_.find_first_of(" ,\r\n", pos_);
-        std::string text(bytes_.substr(pos_, end == std::string_view::npos ? end : end - pos_));
-        pos_ = end == std::string_view::npos ? bytes_.size() : end;
-        while (pos_ < bytes_.size() && bytes_[pos_] == ' ') {
-            ++pos_;
-        }
-        if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
-            ++pos_;
-        } else {
-            ConsumeLineEnd();
-        }
-        return ParseNumber(text);
+    int16_t Integer(const char* item) {
+        return static_cast<int16_t>(WholeNumber(item, -32768, 32767));
     }
 
-    std::string Text(int account) {
-        SkipLeading(account);
+    double Balance() {
+        return static_cast<double>(WholeNumber("balance", -kMaxBalance, kMaxBalance));
+    }
+
+    std::string Text() {
+        SkipLeading();
         size_t end = bytes_.find_first_of(",\r", pos_);
         std::string text(bytes_.substr(pos_, end == std::string_view::npos ? end : end - pos_));
         pos_ = end == std::string_view::npos ? bytes_.size() : end;
@@ -60,13 +73,65 @@ class ChartReader {
         return text;
     }
 
+    // The line (from 1) of a byte: CR LF, a lone CR and a lone LF each end a line.
+    int LineAt(size_t at) const {
+        int line = 1;
+        for (size_t i = 0; i < at && i < bytes_.size(); ++i) {
+            bool crBeforeLf = bytes_[i] == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n';
+            if ((bytes_[i] == '\r' && !crBeforeLf) || bytes_[i] == '\n') {
+                ++line;
+            }
+        }
+        return line;
+    }
+
+    [[noreturn]] void FailOnLine(int number, int line, const std::string& what) const {
+        throw LedgerError(number, step::kReadChartFile,
+                          fileName_ + ": line " + std::to_string(line) + ": " + what);
+    }
+
   private:
-    void SkipLeading(int account) {
+    int64_t WholeNumber(const char* item, int64_t low, int64_t high) {
+        std::string text = NumberItem();
+        int64_t value = 0;
+        if (!ReadWholeNumber(text, value)) {
+            Fail(error::kIllegalArgument, itemStart_,
+                 std::string("the ") + item + " \"" + text + "\" is not a whole number");
+        }
+        if (value < low || value > high) {
+            Fail(error::kOverflow, itemStart_,
+                 std::string("the ") + item + " " + text + " is out of range");
+        }
+        return value;
+    }
+
+    std::string NumberItem() {
+        SkipLeading();
+        itemStart_ = pos_;
+        size_t end = bytes_.find_first_of(" ,\r\n", pos_);
+        std::string text(bytes_.substr(pos_, end == std::string_view::npos ? end : end - pos_));
+        pos_ = end == std::string_view::npos ? bytes_.size() : end;
+        while (pos_ < bytes_.size() && bytes_[pos_] == ' ') {
+            ++pos_;
+        }
+        if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+            ++pos_;
+        } else {
+            ConsumeLineEnd();
+        }
+        return text;
+    }
+
+    void SkipBlanksAndLineFeeds() {
         while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\n')) {
             ++pos_;
         }
+    }
+
+    void SkipLeading() {
+        SkipBlanksAndLineFeeds();
         if (AtEnd()) {
-            Fail(error::kReadPastEnd, account, "the file ends in the middle of the account");
+            Fail(error::kReadPastEnd, accountStart_, "the file ends in the middle of the account");
         }
     }
 
@@ -79,38 +144,53 @@ class ChartReader {
         }
     }
 
-    static double ParseNumber(const std::string& text) {
-        if (text.find_first_of("0123456789") == std::string::npos) {
-            return 0;
-        }
-        return std::strtod(text.c_str(), nullptr);
-    }
-
-    [[noreturn]] void Fail(int number, int account, const std::string& what) const {
-        throw LedgerError(number, step::kReadChartFile,
-                          fileName_ + ": account " + std::to_string(account) + ": " + what);
+    [[noreturn]] void Fail(int number, size_t at, const std::string& what) const {
+        FailOnLine(number, LineAt(at), what);
     }
 
     std::string_view bytes_;
     const std::string& fileName_;
     size_t pos_ = 0;
+    size_t accountStart_ = 0;
+    size_t itemStart_ = 0;
 };
+
+// The lookup and every report rely on ascending account numbers, each once.
+void CheckOrder(const ChartReader& reader, const ChartOfAccounts& chart,
+                const std::vector<int>& lines) {
+    for (size_t i = 1; i < chart.accounts.size(); ++i) {
+        int previous = chart.accounts[i - 1].AccountNumber;
+        int number = chart.accounts[i].AccountNumber;
+        if (number == previous) {
+            reader.FailOnLine(error::kIllegalArgument, lines[i],
+                              "account " + std::to_string(number) + " is already on line " +
+                                  std::to_string(lines[i - 1]));
+        }
+        if (number < previous) {
+            reader.FailOnLine(error::kIllegalArgument, lines[i],
+                              "account " + std::to_string(number) + " comes after account " +
+                                  std::to_string(previous));
+        }
+    }
+}
 
 }  // namespace
 
 ChartOfAccounts ParseChart(std::string_view bytes, const std::string& fileName) {
     ChartOfAccounts chart;
+    std::vector<int> lines;
     ChartReader reader(bytes, fileName);
     while (!reader.AtEnd() && chart.AccountCount() < MaxAccounts) {
-        int n = chart.AccountCount() + 1;
+        lines.push_back(reader.StartAccount());
         Account account;
-        account.AccountNumber = reader.Integer(n);
-        account.PositionCode = reader.Integer(n);
-        account.AccountType = reader.Integer(n);
-        account.AccountName = reader.Text(n);
-        account.Balance = reader.Number(n);
+        account.AccountNumber = reader.Integer("account number");
+        account.PositionCode = reader.Integer("position code");
+        account.AccountType = reader.Integer("account type");
+        account.AccountName = reader.Text();
+        account.Balance = reader.Balance();
         chart.accounts.push_back(std::move(account));
     }
+    CheckOrder(reader, chart, lines);
     return chart;
 }
 

@@ -48,7 +48,12 @@ TEST(ParseChart, ReadingRules) {
          {1, 2, 3, "Petty Cash", 5}},
         {"a line end stands for a comma", "1\r\n2,3\r\nName\r\n5\r\n", {1, 2, 3, "Name", 5}},
         {"lines without CR", " 1 , 2 , 3 ,Name, 5 \n", {1, 2, 3, "Name", 5}},
-        {"an item without digits is 0", "x,,3,Name,abc\r\n", {0, 0, 3, "Name", 0}},
+        {"an empty item is 0", ",,3,Name,\r\n", {0, 0, 3, "Name", 0}},
+        {"a sign without digits is 0", "-,+,3,Name,-\r\n", {0, 0, 3, "Name", 0}},
+        {"signs and leading zeros", "+0100,-07,0,Name,+0042\r\n", {100, -7, 0, "Name", 42}},
+        {"the largest balances held exactly",
+         "1,0,0,A,-9007199254740992\r\n",
+         {1, 0, 0, "A", -9007199254740992.0}},
         {"bytes above 127 are kept", "1,0,0,Caf\x82 \xCD,0\r\n", {1, 0, 0, "Caf\x82 \xCD", 0}},
         {"an end-of-file byte ends the data", "1,0,0,A,0\r\n\x1A", {1, 0, 0, "A", 0}},
         {"the extremes of the range", "-32768,32767,0,A,0\r\n", {-32768, 32767, 0, "A", 0}},
@@ -81,30 +86,67 @@ TEST(ParseChart, NamesAreCutAt255Characters) {
     EXPECT_EQ(chart.Slot(1).Balance, 7);
 }
 
-TEST(ParseChart, DamagedChartsNameTheAccountAndTheFault) {
+TEST(ParseChart, DamagedChartsNameTheLineAndTheFault) {
     struct Case {
         std::string bytes;
         int number;
         std::string message;
     };
+    const std::string two = "100,0,0,A,0\r\n200,0,0,B,0\r\n";
     const Case cases[] = {
-        {"1,0,0,A,0\r\n40000,0,0,B,0\r\n", 6, "ACME.GL2: account 2: number out of range"},
-        {"1,0,-40000,A,0\r\n", 6, "ACME.GL2: account 1: number out of range"},
+        {"1,0,0,A,0\r\n40000,0,0,B,0\r\n", 6,
+         "ACME.GL2: line 2: the account number 40000 is out of range"},
+        {"1,0,-40000,A,0\r\n", 6, "ACME.GL2: line 1: the account type -40000 is out of range"},
+        {"1,99999999999999999999999,0,A,0\r\n", 6,
+         "ACME.GL2: line 1: the position code 99999999999999999999999 is out of range"},
+        {"1,0,0,A,9007199254740993\r\n", 6,
+         "ACME.GL2: line 1: the balance 9007199254740993 is out of range"},
+        {"1,0,0,A,-9007199254740993\r\n", 6,
+         "ACME.GL2: line 1: the balance -9007199254740993 is out of range"},
         {"1,0,0,A,0\r\n2,0,0\r\n", 62,
-         "ACME.GL2: account 2: the file ends in the middle of the account"},
-        {"1,0,0,A,0\r\n\r\n", 62,
-         "ACME.GL2: account 2: the file ends in the middle of the account"},
+         "ACME.GL2: line 2: the file ends in the middle of the account"},
+        {"1,0,0,A,0\r\n\r\n", 62, "ACME.GL2: line 2: the file ends in the middle of the account"},
+        // Number items are decimal whole numbers, nothing else.
+        {two + "300,0,0,C,10.00\r\n", 5,
+         "ACME.GL2: line 3: the balance \"10.00\" is not a whole number"},
+        {"1,0,0,A,1e308\r\n", 5, "ACME.GL2: line 1: the balance \"1e308\" is not a whole number"},
+        {"1,0,0,A,inf\r\n", 5, "ACME.GL2: line 1: the balance \"inf\" is not a whole number"},
+        {"1,0,0,A,-nan\r\n", 5, "ACME.GL2: line 1: the balance \"-nan\" is not a whole number"},
+        {"0x10,0,0,A,0\r\n", 5,
+         "ACME.GL2: line 1: the account number \"0x10\" is not a whole number"},
+        {"1,2.5,0,A,0\r\n", 5, "ACME.GL2: line 1: the position code \"2.5\" is not a whole number"},
+        {"1,0,x,A,0\r\n", 5, "ACME.GL2: line 1: the account type \"x\" is not a whole number"},
+        {"1,0,0,A,--5\r\n", 5, "ACME.GL2: line 1: the balance \"--5\" is not a whole number"},
+        // The lookup and the reports rely on ascending account numbers, each once.
+        {"200,0,0,B,0\r\n100,0,0,A,0\r\n", 5,
+         "ACME.GL2: line 2: account 100 comes after account 200"},
+        {two + "100,0,0,C,0\r\n", 5, "ACME.GL2: line 3: account 100 comes after account 200"},
+        {two + "200,0,0,C,0\r\n", 5, "ACME.GL2: line 3: account 200 is already on line 2"},
+        // Lines are counted however they end, blank ones included.
+        {"100,0,0,A,0\n\n200,0,0,B,0\r150,0,0,C,0\r\n", 5,
+         "ACME.GL2: line 4: account 150 comes after account 200"},
+        {"100\r\n0,0,A,0\r\n200\r\n0,0,B,x\r\n", 5,
+         "ACME.GL2: line 4: the balance \"x\" is not a whole number"},
     };
     for (const Case& c : cases) {
         try {
             ParseChart(c.bytes, "ACME.GL2");
             ADD_FAILURE() << "no error for " << c.message;
         } catch (const LedgerError& e) {
-            EXPECT_EQ(e.number(), c.number);
-            EXPECT_EQ(e.step(), step::kReadChartFile);
+            EXPECT_EQ(e.number(), c.number) << c.message;
+            EXPECT_EQ(e.step(), step::kReadChartFile) << c.message;
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+TEST(ParseChart, OnlyTheLoadedAccountsAreCheckedForOrder) {
+    std::string bytes;
+    for (int n = 1; n <= 200; ++n) {
+        bytes += " " + std::to_string(n) + " , 1 , 0 ,A, 0 \r\n";
+    }
+    bytes += " 1 , 1 , 0 ,Not loaded, 0 \r\n";
+    EXPECT_EQ(ParseChart(bytes, "T.GL2").AccountCount(), 200);
 }
 
 TEST(FormatChart, WritesTheLayoutByteForByte) {

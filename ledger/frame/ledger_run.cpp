@@ -40,7 +40,8 @@ LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
         MessageLine(ledger, "Opening Balances are Out of Balance by " +
                                 OutOfBalanceText(company.openingTotal));
         Pause(ledger);
-        return {kFailureStatus, ""};
+        return {kFailureStatus,
+                OutOfBalanceProblem(ledger.books.files.ChartFile, company.openingTotal)};
     }
     if (!EnterPeriodEnd(ledger)) {
         return {0, ""};

@@ -108,10 +108,49 @@ TEST_F(StartUp, UnbalancedChartShowsTheAmountAndEnds) {
     LedgerOutcome outcome = h.RunProgram();
     EXPECT_FALSE(h.scriptRanOut);
     EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.diagnostic, "ACME.GL2: the balances add up to $ 1.00-, not zero");
     std::string text = "Opening Balances are Out of Balance by $ 1.00-";
     EXPECT_EQ(h.Text(24, 17, static_cast<int>(text.size())), text);
     EXPECT_EQ(h.ReadFile("ACME.GL2"),
               " 1000 , 1 , 0 ,Cash, 100 \r\n 2000 , 1 , 0 ,Capital,-200 \r\n");
+}
+
+TEST_F(StartUp, ADebitOutOfBalanceIsNamedOnStandardErrorToo) {
+    h.WriteFile("ACME.GL2", " 1000 , 1 , 0 ,Cash, 123456 \r\n");
+    h.device.Type(" acme\r");
+    LedgerOutcome outcome = h.RunProgram();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.diagnostic, "ACME.GL2: the balances add up to $ 1234.56, not zero");
+}
+
+TEST_F(StartUp, AChartTheProgramCannotRelyOnIsRefusedWithItsLine) {
+    struct Case {
+        std::string chart;
+        std::string diagnostic;
+    };
+    const Case cases[] = {
+        {kChart + " 100 , 1 , 0 ,Petty Cash, 0 \r\n",
+         "ACME.GL2: line 3: account 100 comes after account 2000"},
+        {kChart + " 2000 , 1 , 0 ,Capital again, 0 \r\n",
+         "ACME.GL2: line 3: account 2000 is already on line 2"},
+        {" 1000 , 1 , 0 ,Cash in Bank, 10.00 \r\n 2000 , 1 , 0 ,Capital,-10.00 \r\n",
+         "ACME.GL2: line 1: the balance \"10.00\" is not a whole number"},
+        {" 1000 , 1 , 0 ,Cash in Bank, 1e308 \r\n 2000 , 1 , 0 ,Capital,-1e308 \r\n",
+         "ACME.GL2: line 1: the balance \"1e308\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        LedgerHarness run;
+        run.WriteFile("ACME.GL1", "Acme\r\n");
+        run.WriteFile("ACME.GL2", c.chart);
+        run.device.Type(" acme\r123126\r");
+        LedgerOutcome outcome = run.RunProgram();
+        EXPECT_FALSE(run.scriptRanOut) << c.diagnostic;
+        EXPECT_EQ(outcome.status, 1) << c.diagnostic;
+        EXPECT_EQ(outcome.diagnostic, c.diagnostic);
+        std::string text = "Unrecoverable Error 5 In Line 120. Program Terminated.";
+        EXPECT_EQ(run.Text(24, 13, static_cast<int>(text.size())), text) << c.diagnostic;
+        EXPECT_EQ(run.ReadFile("ACME.GL2"), c.chart);
+    }
 }
 
 TEST_F(StartUp, EmptyChartPassesTheBalanceCheck) {
@@ -231,7 +270,7 @@ TEST_F(StartUp, DamagedChartIsAnUnrecoverableErrorWithItsPlace) {
     LedgerOutcome outcome = h.RunProgram();
     EXPECT_FALSE(h.scriptRanOut);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.diagnostic, "ACME.GL2: account 3: number out of range");
+    EXPECT_EQ(outcome.diagnostic, "ACME.GL2: line 3: the account type 99999 is out of range");
     std::string text = "Unrecoverable Error 6 In Line 120. Program Terminated.";
     EXPECT_EQ(h.Text(24, 13, static_cast<int>(text.size())), text);
     EXPECT_EQ(h.device.bells(), 0);

@@ -88,7 +88,20 @@ std::string GroupThousands(const std::string& digits) {
     return out;
 }
 
+// A value without digits (infinite, or not a number) is always wider than its field.
+std::string FormatNonFinite(const NumericField& field, double value) {
+    bool negative = std::signbit(value) && !std::isnan(value);
+    std::string text = std::isnan(value) ? "nan" : "inf";
+    if (field.trailingMinus) {
+        return "%" + text + (negative ? "-" : " ");
+    }
+    return "%" + std::string(negative ? "-" : "") + text;
+}
+
 std::string FormatNumber(const NumericField& field, double value, int significant) {
+    if (!std::isfinite(value)) {
+        return FormatNonFinite(field, value);
+    }
     std::string integer;
     std::string fraction;
     RoundedDigits(std::fabs(value), significant, field.decimals, integer, fraction);

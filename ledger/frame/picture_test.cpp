@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ledger/data/ledger_error.h"
 
 namespace ledger {
@@ -11,7 +13,7 @@ TEST(FormatPicture, NumericFields) {
     struct Case {
         const char* picture;
         PictureValue value;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"##,###,###.##-", 1234567.8, " 1,234,567.80 "},
@@ -36,6 +38,15 @@ TEST(FormatPicture, NumericFields) {
         {"  ##,###,###.##-", -1500.0, "       1,500.00-"},
         {"####.##", -0.5, "  -0.50"},
         {".##", 0.25, ".25"},
+        {"########.##-", 1e308, "%1" + std::string(308, '0') + ".00 "},
+        // Values without digits print as their overflow form too.
+        {"  ##,###,###.##-", HUGE_VAL, "  %inf "},
+        {"  ##,###,###.##-", -HUGE_VAL, "  %inf-"},
+        {"####", -HUGE_VAL, "%-inf"},
+        {"####", std::nan(""), "%nan"},
+        {"########.##-", -std::nan(""), "%nan "},
+        {" ###.## ", Single{HUGE_VALF}, " %inf "},
+        {" ###.## ", Single{std::nanf("")}, " %nan "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatPicture(c.picture, {c.value}), c.expected) << c.picture;

@@ -1,8 +1,8 @@
 #include "ledger/frame/startup.h"
 
 #include <cmath>
+#include <cstdio>
 
-#include "ledger/data/number_text.h"
 #include "ledger/frame/field_editor.h"
 #include "ledger/frame/messages.h"
 #include "ledger/frame/screen_header.h"
@@ -39,12 +39,23 @@ CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
 
 std::string OutOfBalanceText(double totalCents) {
     double magnitude = std::fabs(totalCents);
-    std::string form = NumberForm(magnitude);
-    form.pop_back();  // the trailing blank
+    // The number form without its trailing blank; a total of many large balances may pass the
+    // size that the number form writes in digits, and is still shown in digits here.
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.0f", magnitude);
+    std::string form = std::string(" ") + digits;
     std::string whole = form.substr(0, form.size() >= 2 ? form.size() - 2 : 0);
     long long cents = static_cast<long long>(std::fmod(magnitude, 100));
     std::string lastTwo = (cents < 10 ? "0" : "") + std::to_string(cents);
     return "$" + whole + "." + lastTwo + (totalCents > 0 ? " " : "-");
+}
+
+std::string OutOfBalanceProblem(const std::string& chartFile, double totalCents) {
+    std::string amount = OutOfBalanceText(totalCents);
+    if (amount.ends_with(' ')) {
+        amount.pop_back();
+    }
+    return chartFile + ": the balances add up to " + amount + ", not zero";
 }
 
 namespace {

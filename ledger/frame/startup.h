@@ -19,6 +19,8 @@ CompanySelection SelectCompany(Ledger& ledger, bool& armed);
 
 // The "$ 1234.56 " text of an opening total in cents.
 std::string OutOfBalanceText(double totalCents);
+// Why a chart out of balance is refused, for standard error.
+std::string OutOfBalanceProblem(const std::string& chartFile, double totalCents);
 
 // Asks for the period-end date and sets the period texts; false when left with Esc.
 bool EnterPeriodEnd(Ledger& ledger);

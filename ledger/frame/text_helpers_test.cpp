@@ -81,6 +81,8 @@ TEST(OutOfBalanceText, DollarsCentsAndSign) {
     EXPECT_EQ(OutOfBalanceText(50), "$ .50 ");
     EXPECT_EQ(OutOfBalanceText(5), "$.05 ");
     EXPECT_EQ(OutOfBalanceText(-7), "$.07-");
+    // Two of the largest balances a chart may hold, both on one side.
+    EXPECT_EQ(OutOfBalanceText(2 * 9007199254740992.0), "$ 180143985094819.84 ");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ledger/journal/journal_line.h"
 
+#include <algorithm>
+
 #include "ledger/data/number_text.h"
 #include "ledger/data/text_rules.h"
 #include "ledger/data/transactions.h"
@@ -14,7 +16,7 @@ namespace {
 constexpr std::string_view kKeyHelp = " Enter a valid KEY# or press [Esc] to exit.";
 constexpr std::string_view kAccountHelp =
     " Enter an Account Number from Chart of Accounts. Press [Esc] to Exit.";
-constexpr std::string_view kDateHelp = " Input the date of the transaction in the format 'ddmmyy'.";
+constexpr std::string_view kDateHelp = " Input the date of the transaction in the format 'mmddyy'.";
 constexpr std::string_view kXRefHelp =
     " A document number is helpful in locating the source document later.";
 constexpr std::string_view kDetailHelp =
@@ -130,8 +132,11 @@ Field TakeText(JournalSession& session, std::string_view help, int column, size_
 
 Field TakeAmount(JournalSession& session) {
     ShowHelpLine(session.ledger, kAmountHelp);
-    std::string start =
-        session.EntryMode ? "__________" : WithTemplate(session.defaults.Amount, 10);
+    // A stored credit of ten digits is eleven characters with its sign; none of them is cut.
+    const std::string& stored = session.defaults.Amount;
+    std::string start = session.EntryMode
+                            ? "__________"
+                            : WithTemplate(stored, 10, std::max<size_t>(10, stored.size()));
     std::string text = EditField(session, 65, start, kSignedDigits);
     if (Escaped(session)) {
         PrintOnRow(session, 65, "__________");

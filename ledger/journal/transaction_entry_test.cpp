@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kGLNoHelp =
     " Enter an Account Number from Chart of Accounts. Press [Esc] to Exit.";
-constexpr const char* kDateHelp = " Input the date of the transaction in the format 'ddmmyy'.";
+constexpr const char* kDateHelp = " Input the date of the transaction in the format 'mmddyy'.";
 constexpr const char* kXRefHelp =
     " A document number is helpful in locating the source document later.";
 constexpr const char* kDetailHelp = " Enter something descriptive such as the payee on a cheque.";
@@ -348,6 +348,27 @@ TEST_F(EditTest, CorrectingTheAmountMovesTheTotalByTheDifference) {
     EXPECT_EQ(Record(1), "1000CK120526C-17  PAID                    7500        \r\n");
     EXPECT_EQ(h.Text(16, 6, 4), " ___") << "the next Key# waits on the next row";
     EXPECT_EQ(HelpLine(), kKeyHelp);
+}
+
+TEST_F(EntryTest, ConfirmingAStoredAmountKeepsEveryDigitAndTheSign) {
+    struct Case {
+        const char* stored;
+        const char* confirm;  // the key that ends the amount field
+    };
+    const Case cases[] = {
+        {"-1234567890", "\r"}, {"-1234567890", "-"}, {"1234567890", "\r"}, {"-5", "\r"}};
+    for (const Case& c : cases) {
+        LedgerHarness fresh;
+        WriteAcme(fresh);
+        fresh.WriteFile("ACME.GL3", RecordBytes("1000", "CR", "120526", "", "Big", c.stored));
+        fresh.OpenCompany("ACME");
+        fresh.device.Type(std::string("1\r\r\r\r\r") + c.confirm);
+        fresh.ledger.menuChoice = 2;
+        fresh.Run(EditTransactions);
+        EXPECT_EQ(fresh.ReadFile("ACME.GL3").substr(42, 12),
+                  (std::string(c.stored) + "            ").substr(0, 12))
+            << c.stored << " ended with " << c.confirm;
+    }
 }
 
 TEST_F(EditTest, ChangingOnlyTheAccountLeavesTheTotalAndAnUnknownCodeBecomesOther) {

@@ -81,6 +81,7 @@ void ListTransactions(Ledger& ledger) {
     }
     ShowStopHint(ledger);
     ReportRun run{ledger, ReportKind::kTransactionListing};
+    ledger.printer.BeginReport();
     PrintReportHeading(run);
     ListingTotals totals;
     bool finished = PrintRecords(run, totals);
@@ -89,7 +90,7 @@ void ListTransactions(Ledger& ledger) {
         PrintTotals(run, totals);
     }
     ledger.printer.EjectPage();
-    ledger.printer.Flush();
+    ledger.printer.EndReport();
 }
 
 }  // namespace ledger

@@ -71,6 +71,20 @@ TEST_F(ListingTest, EscStopsAfterTheCurrentLineWithOnlyTheFormFeed) {
     EXPECT_FALSE(h.ledger.books.transactions.IsOpen());
 }
 
+// A printer command is started and waited for once per listing, a stopped one included.
+TEST_F(ListingTest, EachListingIsOneJobOfThePrinter) {
+    Open(FourRecords());
+    List();
+    List(Esc());
+    ASSERT_EQ(h.printJobs.size(), 2u);
+    for (const PrintJob& job : h.printJobs) {
+        EXPECT_TRUE(job.begun && job.ended);
+        EXPECT_TRUE(job.bytes.starts_with(kHeading));
+        EXPECT_TRUE(job.bytes.ends_with("\x0C\r\n"));
+    }
+    EXPECT_EQ(h.printJobs[0].bytes + h.printJobs[1].bytes, h.printed);
+}
+
 TEST_F(ListingTest, OtherKeysAreTakenAndIgnored) {
     Open({RecordBytes("1000", "CR", "120126", "S1", "Cash sale", "10000")});
     List("xy");
@@ -90,6 +104,7 @@ TEST_F(ListingTest, NoTransactionsPrintsNothingAndRemovesTheEmptyFile) {
         fresh.Run(ListTransactions);
         EXPECT_FALSE(fresh.scriptRanOut);
         EXPECT_EQ(fresh.printed, "");
+        EXPECT_TRUE(fresh.printJobs.empty()) << "no printer command for a listing not made";
         EXPECT_EQ(fresh.device.bells(), 1);
         EXPECT_FALSE(fresh.Exists("ACME.GL3"));
     }

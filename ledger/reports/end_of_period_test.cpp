@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ledger/data/transactions.h"
 #include "ledger/reports/report_test_support.h"
 
@@ -104,12 +106,15 @@ TEST_F(EndOfPeriodTest, RefusesAPeriodWithARecordItCannotPost) {
 
 // Out of account order, the walk would pass records by: nothing is posted then either.
 TEST_F(EndOfPeriodTest, RefusesAChartOutOfAccountOrder) {
-    Company({{500, 1, 0, "E", 0},
-             {100, 1, 0, "A", 0},
+    Company({{100, 1, 0, "A", 0},
              {200, 1, 0, "B", 0},
              {300, 1, 0, "C", 0},
-             {400, 1, 0, "D", 0}},
+             {400, 1, 0, "D", 0},
+             {500, 1, 0, "E", 0}},
             {Line(300, 100), Line(400, -100)});
+    // The loader refuses such a chart file, so the disorder is made in memory.
+    std::vector<Account>& accounts = h.ledger.books.chart.accounts;
+    std::rotate(accounts.begin(), accounts.end() - 1, accounts.end());
     ASSERT_EQ(BuildTransactionIndex(h.ledger.books), IndexOutcome::kReady);
     EXPECT_EQ(PlanPeriodPosting(h.ledger.books).refusal,
               "Chart not in account order - period not closed.");

@@ -69,6 +69,7 @@ void RunFinancialReport(Ledger& ledger, ReportKind kind) {
     std::unique_ptr<ReportRows> rows = RowsFor(kind);
     rows->Prepare(run);
     IndexPeriod(ledger.books);
+    ledger.printer.BeginReport();
     PrintReportHeading(run);
     ShowStopHint(ledger);
     std::optional<RecordView> records;
@@ -83,7 +84,7 @@ void RunFinancialReport(Ledger& ledger, ReportKind kind) {
     records.reset();
     ledger.books.CloseAllFiles();
     ledger.printer.EjectPage();
-    ledger.printer.Flush();
+    ledger.printer.EndReport();
 }
 
 }  // namespace ledger

@@ -115,6 +115,27 @@ TEST_F(FinancialReportTest, EscStopsAfterTheCurrentAccount) {
                                                    "REVENUE", "\f"}));
 }
 
+// A printer command is started and waited for once per report.
+TEST_F(FinancialReportTest, EachReportIsOneJobOfThePrinter) {
+    Company({{100, 1, 0, "Cash", 0}, {995, 1, 11, "REVENUE", 0}, {1000, 1, 10, "Sales", 0}},
+            {Line(100, 1), Line(1000, -1)});
+    const ReportKind kinds[] = {ReportKind::kBalanceSheet, ReportKind::kIncomeStatement,
+                                ReportKind::kGeneralLedger};
+    std::string all;
+    for (ReportKind kind : kinds) {
+        all += Print(kind);
+    }
+    ASSERT_EQ(h.printJobs.size(), 3u);
+    std::string jobs;
+    for (const testing::PrintJob& job : h.printJobs) {
+        EXPECT_TRUE(job.begun && job.ended);
+        EXPECT_NE(job.bytes.substr(0, job.bytes.find('\r')).find("Small Co"), std::string::npos);
+        EXPECT_TRUE(job.bytes.ends_with("\f\r\n"));
+        jobs += job.bytes;
+    }
+    EXPECT_EQ(jobs, all);
+}
+
 struct FailingSink : console::PrinterSink {
     void Send(std::string_view) override { throw console::PrinterError(25, "device fault"); }
 };

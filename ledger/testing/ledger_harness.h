@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless_device.h"
@@ -11,6 +12,37 @@
 #include "ledger/frame/ledger_state.h"
 
 namespace ledger::testing {
+
+// One job of the printer as the program began and ended it.
+struct PrintJob {
+    std::string bytes;
+    bool begun = false;  // false for bytes sent outside any report
+    bool ended = false;
+};
+
+// Keeps every byte the printer sends, and each job apart.
+class JobRecordingSink : public console::PrinterSink {
+  public:
+    JobRecordingSink(std::string& bytes, std::vector<PrintJob>& jobs)
+        : bytes_(bytes), jobs_(jobs) {}
+    void BeginJob() override { jobs_.push_back({"", true, false}); }
+    void Send(std::string_view bytes) override {
+        if (jobs_.empty() || jobs_.back().ended) {
+            jobs_.push_back({});
+        }
+        jobs_.back().bytes.append(bytes);
+        bytes_.append(bytes);
+    }
+    void EndJob() override {
+        if (!jobs_.empty()) {
+            jobs_.back().ended = true;
+        }
+    }
+
+  private:
+    std::string& bytes_;
+    std::vector<PrintJob>& jobs_;
+};
 
 // A ledger on the headless console in a scratch directory that is the current directory while
 // the harness lives. Script keys on `device`, run the program or a single function, then read
@@ -25,7 +57,8 @@ class LedgerHarness {
     console::HeadlessDevice device;
     console::Console con{device};
     std::string printed;
-    console::Printer printer{std::make_unique<console::CapturePrinterSink>(printed)};
+    std::vector<PrintJob> printJobs;
+    console::Printer printer{std::make_unique<JobRecordingSink>(printed, printJobs)};
     Ledger ledger{con, printer};
 
     const std::filesystem::path& directory() const { return directory_; }
