@@ -147,6 +147,7 @@ TEST_F(CompanyFilesOnDisk, SaveChartOnAFullDiskLeavesTheChartAsItWas) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(mount)) {
         ++files;
     }
+    books.lock.Release();  // the open control file would keep the file system busy
     system(("umount " + mount.string()).c_str());
     EXPECT_EQ(after, chart);
     EXPECT_EQ(files, 3);  // no backup, no partial copy

@@ -37,7 +37,10 @@ TEST_F(EndOfPeriodTest, PostsThePeriodAndArchivesTheFile) {
     Company(kChart, records);
     Close();
     EXPECT_EQ(Balances(), (std::vector<double>{25000, 500, 0, 0, -125000, 99500}));
-    EXPECT_TRUE(h.ledger.books.ChartChanged);
+    // The posted chart is on disk at once, the one before it kept as the backup.
+    EXPECT_EQ(h.ReadFile("SMALL.GL2"), FormatChart(h.ledger.books.chart));
+    EXPECT_EQ(h.ReadFile("~SMALL.GL2"), FormatChart(ChartOfAccounts{kChart}));
+    EXPECT_FALSE(h.ledger.books.ChartChanged);
     EXPECT_FALSE(h.ledger.books.IndexBuilt);
     EXPECT_FALSE(h.Exists("SMALL.GL3"));
     EXPECT_EQ(h.ReadFile("~SMALL.GL3"), RecordsFile(records));
