@@ -121,5 +121,20 @@ TEST_F(EndOfPeriodTest, RefusesAChartOutOfAccountOrder) {
     EXPECT_TRUE(h.Exists("SMALL.GL3"));
 }
 
+// One reading of an account field everywhere: "0100" is account 100 and "  12" account 12, in
+// the income statement as in End of Period.
+TEST_F(EndOfPeriodTest, ReadsAccountFieldsAsTheReportsDo) {
+    std::vector<TransactionRecord> records = {{"0100", "JE", "121526", "", "", "700"},
+                                              {"  12", "JE", "121526", "", "", "-500"},
+                                              {" 200", "JE", "121526", "", "", "-200"}};
+    Company({{12, 1, 10, "Fees", 0}, {100, 1, 0, "Cash", 0}, {200, 1, 0, "Bank", 0}}, records);
+    EXPECT_EQ(LineOf(PrintLines(ReportKind::kIncomeStatement), "Fees").substr(31, 16),
+              "           5.00-");
+    Close();
+    EXPECT_EQ(Balances(), (std::vector<double>{-500, 700, -200}));
+    EXPECT_FALSE(h.Exists("SMALL.GL3"));
+    EXPECT_EQ(h.ReadFile("~SMALL.GL3"), RecordsFile(records));
+}
+
 }  // namespace
 }  // namespace ledger
