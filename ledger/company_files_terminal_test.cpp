@@ -62,16 +62,17 @@ class CompanyFilesSession : public ::testing::Test {
 
     // A new run as the session `name`, up to the company typed at its prompt.
     void Open(const std::string& name, const std::string& company = "acme",
-              const std::vector<std::string>& environment = {}) {
-        tmux_.Start(name, dir_.string(), LEDGER_BINARY, environment);
+              const std::vector<std::string>& environment = {}, const std::string& launcher = "") {
+        tmux_.Start(name, dir_.string(), LEDGER_BINARY, environment, launcher);
         tmux_.WaitFor(name, "G E N E R A L");
         tmux_.Keys(name, {"x"});
         tmux_.WaitFor(name, "Company:");
         tmux_.Keys(name, {company, "Enter"});
     }
     void ToMainMenu(const std::string& name, const std::string& company = "acme",
-                    const std::vector<std::string>& environment = {}) {
-        Open(name, company, environment);
+                    const std::vector<std::string>& environment = {},
+                    const std::string& launcher = "") {
+        Open(name, company, environment, launcher);
         tmux_.WaitFor(name, "Period Ending:");
         tmux_.Keys(name, {"123126", "Enter"});
         tmux_.WaitFor(name, "M A I N");
@@ -177,6 +178,56 @@ TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyProm
     tmux_.Keys("first", {"0"});
     tmux_.WaitFor("first", "exit-status=0");
     ToMainMenu("third");
+}
+
+// The descriptor that a traced call returned, or -1 for a line of another call.
+int ReturnedDescriptor(const std::string& line, const std::string& call) {
+    size_t equals = line.rfind(") = ");
+    if (line.find(call) == std::string::npos || equals == std::string::npos) {
+        return -1;
+    }
+    return std::atoi(line.c_str() + equals + 4);
+}
+
+// The first line of a period creates the file, and the directory is synced with the record, so
+// that a power cut cannot take the new file away.
+TEST_F(CompanyFilesSession, TheFirstLineOfAPeriodSyncsTheNewFileAndItsDirectory) {
+    if (testing::RunCommand({"sh", "-c", "command -v strace"}).empty()) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    std::string trace = (dir_ / ".." / (dir_.filename().string() + ".trace")).string();
+    ToMainMenu("run", "acme", {}, "strace -f -o '" + trace + "' -e trace=openat,fsync,fdatasync");
+    tmux_.Keys("run", {"1"});
+    tmux_.WaitFor("run", "Cash Receipts");
+    tmux_.Keys("run", {"100", "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", "5000+",
+                       "Escape", "Y", "0"});
+    tmux_.WaitFor("run", "exit-status=0", 10);
+    TransactionRecord written{"100", "CR", "121526", "X1", "Sale", "5000"};
+    EXPECT_EQ(State()["ACME.GL3"], written.ToBytes());
+
+    std::ifstream in(trace);
+    std::string line;
+    int file = -1;
+    int directory = -1;
+    bool fileSynced = false;
+    bool directorySynced = false;
+    while (std::getline(in, line)) {
+        if (line.find("\"ACME.GL3\", O_RDWR|O_CREAT") != std::string::npos) {
+            file = ReturnedDescriptor(line, "openat(");
+        } else if (file >= 0 && line.find("O_DIRECTORY") != std::string::npos) {
+            directory = ReturnedDescriptor(line, "openat(");
+        } else if (file >= 0 &&
+                   line.find("sync(" + std::to_string(file) + ")") != std::string::npos) {
+            fileSynced = true;
+        } else if (directory >= 0 &&
+                   line.find("fsync(" + std::to_string(directory) + ")") != std::string::npos) {
+            directorySynced = fileSynced;
+        }
+    }
+    fs::remove(trace);
+    EXPECT_GE(file, 0) << "the program did not create ACME.GL3";
+    EXPECT_TRUE(fileSynced);
+    EXPECT_TRUE(directorySynced) << "the directory was not synced after the record";
 }
 
 }  // namespace

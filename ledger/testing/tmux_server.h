@@ -65,15 +65,17 @@ class TmuxServer {
     static bool Available() { return !RunCommand({"sh", "-c", "command -v tmux"}).empty(); }
 
     // Starts the program in the directory as the session `name`, with the environment settings
-    // ("NAME=value") given; when it ends, the pane shows "exit-status=" and its status.
+    // ("NAME=value") given and under the shell words of `launcher` when there are any; when it
+    // ends, the pane shows "exit-status=" and its status.
     void Start(const std::string& name, const std::string& directory, const std::string& binary,
-               const std::vector<std::string>& environment = {}) {
+               const std::vector<std::string>& environment = {}, const std::string& launcher = "") {
         std::vector<std::string> args = {"new-session", "-d", "-s", name, "-x",
                                          "80",          "-y", "25", "-e", "LANG=C.UTF-8"};
         for (const std::string& setting : environment) {
             args.insert(args.end(), {"-e", setting});
         }
-        args.push_back("cd '" + directory + "' && '" + binary + "'; echo exit-status=$?; sleep 60");
+        args.push_back("cd '" + directory + "' && " + launcher + " '" + binary +
+                       "'; echo exit-status=$?; sleep 60");
         Tmux(args);
         started_ = true;
     }
