@@ -196,6 +196,29 @@ TEST_F(CompanyFilesOnDisk, TheChartIsThereWholeWhenASaveIsKilled) {
     EXPECT_EQ(dir.Read("~ACME.GL2"), chart);
 }
 
+// A file system that refuses another hard link (here: the chart has as many as it allows)
+// gets a copy of the old chart as the backup.
+TEST_F(CompanyFilesOnDisk, WhereTheChartCannotBeLinkedTheBackupIsACopy) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    chmod("ACME.GL2", 0640);
+    std::filesystem::create_directory("links");
+    int links = 0;
+    while (link("ACME.GL2", ("links/" + std::to_string(links)).c_str()) == 0) {
+        if (++links > 70000) {
+            GTEST_SKIP() << "this file system sets no limit on hard links";
+        }
+    }
+    ASSERT_EQ(errno, EMLINK);
+    LoadCompany(books, "ACME");
+    books.chart.accounts.pop_back();
+    SaveChart(books);
+    EXPECT_EQ(dir.Read("ACME.GL2"), " 1000 , 1 , 0 ,Cash, 500 \r\n");
+    EXPECT_EQ(dir.Read("~ACME.GL2"), chart);
+    EXPECT_EQ(PermissionsOf(dir.path() / "~ACME.GL2"), 0640u);
+    std::filesystem::remove_all("links");
+}
+
 TEST_F(CompanyFilesOnDisk, ASecondSessionIsRefusedBeforeAnythingOfTheCompanyIsRead) {
     dir.Write("ACME.GL1", "Acme\r\n");
     dir.Write("ACME.GL2", chart);
