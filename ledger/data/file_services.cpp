@@ -206,13 +206,8 @@ void CopyAsBackup(const std::string& target, const std::string& backup, int step
     if (!ReadWholeFile(target, bytes)) {
         FailWithErrno(step, target, "cannot read it to keep a backup");
     }
-    std::string copy = WriteTemporaryBeside(backup, bytes, step, PermissionsFor(target));
-    if (std::rename(copy.c_str(), backup.c_str()) != 0) {
-        int saved = errno;
-        unlink(copy.c_str());
-        errno = saved;
-        FailWithErrno(step, backup, "cannot put the backup in place");
-    }
+    RenameIntoPlace(WriteTemporaryBeside(backup, bytes, step, PermissionsFor(target)), backup,
+                    step);
 }
 
 // The file at `target` becomes `backup` as well, replacing an older backup; nothing when there is
@@ -231,6 +226,15 @@ void KeepAsBackup(const std::string& target, const std::string& backup, int step
 }
 
 }  // namespace
+
+void RenameIntoPlace(const std::string& fresh, const std::string& target, int step) {
+    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
+        int saved = errno;
+        unlink(fresh.c_str());
+        errno = saved;
+        FailWithErrno(step, target, "cannot put the new file in place");
+    }
+}
 
 void InstallReplacing(const std::string& fresh, const std::string& target,
                       const std::string& backup, int step) {

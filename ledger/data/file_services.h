@@ -38,9 +38,13 @@ unsigned PermissionsFor(const std::string& path);
 std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step,
                                  unsigned permissions);
 
+// Renames the synced file `fresh` over `target`, which it replaces at once; on failure `fresh` is
+// removed and a LedgerError raised at the step.
+void RenameIntoPlace(const std::string& fresh, const std::string& target, int step);
+
 // Puts the synced file `fresh` in place of `target` by one rename, so that `target` is there,
 // whole, at every instant; the file it replaces is kept as `backup` (a hard link, or a copy where
-// links are refused), replacing an older backup.
+// links are refused), replacing an older backup. On failure `fresh` stays where it is.
 void InstallReplacing(const std::string& fresh, const std::string& target,
                       const std::string& backup, int step);
 

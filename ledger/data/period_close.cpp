@@ -24,12 +24,7 @@ void WritePostedChart(const std::string& chartPath, const ChartOfAccounts& poste
     std::string pending = PostedChartPath(chartPath);
     std::string fresh = WriteTemporaryBeside(pending, FormatChart(posted), step::kWritePostedChart,
                                              PermissionsFor(chartPath));
-    if (std::rename(fresh.c_str(), pending.c_str()) != 0) {
-        int saved = errno;
-        unlink(fresh.c_str());
-        errno = saved;
-        FailWithErrno(step::kWritePostedChart, pending, "cannot put the posted chart beside");
-    }
+    RenameIntoPlace(fresh, pending, step::kWritePostedChart);
     SyncDirectoryOf(pending);
 }
 

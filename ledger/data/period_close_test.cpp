@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "ledger/data/chart_file.h"
+#include "ledger/data/ledger_error.h"
 #include "ledger/data/scratch_directory_test_support.h"
 
 namespace ledger {
@@ -39,6 +40,21 @@ TEST_F(PeriodClose, PostedChartReplacesTheChartOnceTheRecordsAreArchived) {
     struct stat st {};
     stat("ACME.GL2", &st);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Once the records are archived the close stands: a posted chart that cannot be put in place
+// stays beside the chart for the next start.
+TEST_F(PeriodClose, APostedChartThatCannotBePutInPlaceWaitsForTheNextStart) {
+    dir.Write("ACME.GL3", kRecords);
+    std::filesystem::create_directories(dir.path() / "~ACME.GL2" / "in-the-way");
+    EXPECT_THROW(CommitPeriodClose(books, ParseChart(kPostedChart, "ACME.GL2")), LedgerError);
+    EXPECT_EQ(dir.Read("ACME.GL2"), kOpenChart);
+    EXPECT_EQ(dir.Read("~ACME.GL3"), kRecords);
+    EXPECT_EQ(dir.Read("ACME.GL2.posted"), kPostedChart);
+    std::filesystem::remove_all(dir.path() / "~ACME.GL2");
+    FinishInterruptedPeriodClose(books.files);
+    EXPECT_EQ(dir.Read("ACME.GL2"), kPostedChart);
+    EXPECT_EQ(dir.Read("~ACME.GL2"), kOpenChart);
 }
 
 TEST_F(PeriodClose, LeftoverPostedChartIsPutInPlaceWhenTheRecordsAreArchived) {

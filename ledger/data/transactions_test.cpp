@@ -237,7 +237,7 @@ TEST_F(TransactionsOnDisk, AFileThatMayOnlyBeReadGivesEveryReading) {
     EXPECT_EQ(books.index.front().AccountPart(), 1000);
     EXPECT_EQ(ReadTransaction(books, 1).Amount(), -5);
     EXPECT_EQ(ErrorNumberOf([&] {
-                  WriteTransaction(books, 3, {"3000", "CR", "010185"});
+                  WriteTransaction(books, 3, {"3000", "CR", "010185", "", "", "1"});
               }),
               error::kWriteProtected);
     books.CloseAllFiles();
