@@ -1,6 +1,8 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "console/terminal_device.h"
 #include "ledger/frame/ledger_run.h"
@@ -32,17 +34,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     ledger::LedgerOutcome outcome;
+    std::vector<std::string> notes;
     try {
         console::TerminalDevice device;
         console::Console console(device);
         console::Printer printer(console::OpenConfiguredPrinter());
         ledger::Ledger books(console, printer);
         outcome = ledger::RunLedger(books, ledger::LedgerMenuActions());
+        notes = books.notes;
     } catch (const console::Interrupted& interrupted) {
         return 128 + interrupted.signal;
     } catch (const std::exception& e) {
         std::cerr << "ledger: " << e.what() << "\n";
         return 1;
+    }
+    for (const std::string& note : notes) {
+        std::cerr << "ledger: " << note << "\n";
     }
     if (!outcome.diagnostic.empty()) {
         std::cerr << "ledger: " << outcome.diagnostic << "\n";

@@ -2,57 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/tmux_server.h"
 
 namespace {
 
-// Runs a command without a shell and returns what it wrote on standard output.
-std::string RunCommand(const std::vector<std::string>& args, int* status = nullptr) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return "";
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    int code = 0;
-    waitpid(pid, &code, 0);
-    if (status) {
-        *status = code;
-    }
-    return text;
-}
+using testing_support::RunCommand;
 
 class TerminalSession : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (RunCommand({"sh", "-c", "command -v tmux"}).empty()) {
+        if (!testing_support::TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
         std::string pattern =
@@ -62,48 +27,21 @@ class TerminalSession : public ::testing::Test {
             std::filesystem::copy_file(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name,
                                        dir_ / name);
         }
-        socket_ = "ledger-test-" + std::to_string(getpid());
-        std::string command =
-            "cd '" + dir_.string() + "' && '" + LEDGER_BINARY + "'; echo exit-status=$?; sleep 60";
-        Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-e", "LANG=C.UTF-8", "-e", printer_,
-              command});
+        tmux_.Start("main", dir_.string(), LEDGER_BINARY, {printer_});
     }
     void TearDown() override {
-        if (!socket_.empty()) {
-            Tmux({"kill-server"});
-        }
         if (!dir_.empty()) {
             std::filesystem::remove_all(dir_);
         }
     }
 
-    std::string Tmux(std::vector<std::string> args) {
-        args.insert(args.begin(), {"tmux", "-L", socket_});
-        return RunCommand(args);
-    }
-    std::string Screen() { return Tmux({"capture-pane", "-p"}); }
-    void Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> args = {"send-keys"};
-        args.insert(args.end(), keys.begin(), keys.end());
-        Tmux(args);
-    }
-    // The screen once it shows the text; polled for a bounded time, since a real program
-    // on a real terminal takes its own time to start and draw.
-    std::string WaitFor(const std::string& text) {
-        std::string screen;
-        for (int i = 0; i < 200; ++i) {
-            screen = Screen();
-            if (screen.find(text) != std::string::npos) {
-                return screen;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        ADD_FAILURE() << "never showed '" << text << "'; the screen was:\n" << screen;
-        return screen;
-    }
+    std::string Tmux(std::vector<std::string> args) { return tmux_.Tmux(std::move(args)); }
+    std::string Screen() { return tmux_.Screen("main"); }
+    void Keys(const std::vector<std::string>& keys) { tmux_.Keys("main", keys); }
+    std::string WaitFor(const std::string& text) { return tmux_.WaitFor("main", text); }
 
+    testing_support::TmuxServer tmux_;
     std::filesystem::path dir_;
-    std::string socket_;
     std::string printer_ = "LPT1=lpt1.txt";
 };
 

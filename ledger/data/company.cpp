@@ -1,5 +1,8 @@
 #include "ledger/data/company.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/number_text.h"
+#include "ledger/data/period_close.h"
 
 namespace ledger {
 
@@ -28,10 +32,30 @@ namespace {
 
 constexpr size_t kMaxTitleLength = 255;
 
-std::string ReadCompanyTitle(const std::string& controlFile) {
+CompanyLock LockCompany(const std::string& controlFile, std::string_view companyName) {
     std::string path;
+    if (!ResolveFileName(controlFile, path)) {
+        throw ControlFileMissing(controlFile + ": the drive is not mapped");
+    }
+    CompanyLock lock;
+    try {
+        switch (lock.Take(path, controlFile, CompanyLock::Mode::kSession)) {
+            case CompanyLock::Outcome::kHeld:
+                return lock;
+            case CompanyLock::Outcome::kInUse:
+                throw CompanyInUse(std::string(companyName) + " is in use by another session");
+            case CompanyLock::Outcome::kCannotOpen:
+                break;
+        }
+    } catch (const NotRegularFile& refused) {
+        throw ControlFileNotRegular(refused.what());
+    }
+    throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
+}
+
+std::string ReadCompanyTitle(const CompanyLock& lock, const std::string& controlFile) {
     std::string bytes;
-    if (!ResolveFileName(controlFile, path) || !ReadWholeFile(path, bytes)) {
+    if (!ReadWholeDescriptor(lock.fd(), bytes)) {
         throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
     }
     if (bytes.empty() || bytes[0] == 0x1A) {
@@ -47,14 +71,21 @@ std::string ReadCompanyTitle(const std::string& controlFile) {
 
 ChartOfAccounts ReadChart(const std::string& chartFile) {
     std::string path;
-    std::string bytes;
     if (!ResolveFileName(chartFile, path)) {
         throw ChartFileMissing(chartFile + ": the drive is not mapped");
     }
-    if (!ReadWholeFile(path, bytes)) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            throw ChartFileMissing(chartFile + ": " + std::strerror(errno));
-        }
+    int fd = OpenRegularFile(path, O_RDONLY, chartFile, step::kReadChartFile);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        throw ChartFileMissing(chartFile + ": " + std::strerror(errno));
+    }
+    std::string bytes;
+    bool read = fd >= 0 && ReadWholeDescriptor(fd, bytes);
+    int saved = errno;
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!read) {
+        errno = saved;
         FailWithErrno(step::kReadChartFile, chartFile, "cannot read");
     }
     return ParseChart(bytes, chartFile);
@@ -64,7 +95,10 @@ ChartOfAccounts ReadChart(const std::string& chartFile) {
 
 double LoadCompany(CompanyBooks& books, std::string_view companyName) {
     CompanyFiles files = CompanyFiles::For(companyName);
-    std::string title = ReadCompanyTitle(files.ControlFile);
+    books.lock.Release();
+    CompanyLock lock = LockCompany(files.ControlFile, companyName);
+    std::string title = ReadCompanyTitle(lock, files.ControlFile);
+    FinishInterruptedPeriodClose(files);
     ChartOfAccounts chart = ReadChart(files.ChartFile);
     double total = 0;
     for (const Account& account : chart.accounts) {
@@ -74,6 +108,7 @@ double LoadCompany(CompanyBooks& books, std::string_view companyName) {
     books.CompanyTitle = std::move(title);
     books.files = std::move(files);
     books.chart = std::move(chart);
+    books.lock = std::move(lock);
     return total;
 }
 
@@ -81,17 +116,14 @@ void SaveChart(CompanyBooks& books) {
     books.CloseAllFiles();
     std::string chartPath = ResolvedFileName(books.files.ChartFile, step::kSaveChart);
     std::string backupPath = ResolvedFileName(books.files.ChartBackupFile, step::kSaveChart);
-    std::string fresh = WriteTemporaryBeside(chartPath, FormatChart(books.chart), step::kSaveChart);
+    std::string fresh = WriteTemporaryBeside(chartPath, FormatChart(books.chart), step::kSaveChart,
+                                             PermissionsFor(chartPath));
     try {
-        RenameReplacing(chartPath, backupPath, step::kBackupChart);
+        InstallReplacing(fresh, chartPath, backupPath, step::kBackupChart);
     } catch (...) {
-        std::remove(fresh.c_str());
+        unlink(fresh.c_str());
         throw;
     }
-    if (std::rename(fresh.c_str(), chartPath.c_str()) != 0) {
-        FailWithErrno(step::kSaveChart, books.files.ChartFile, "cannot put the new chart in place");
-    }
-    SyncDirectoryOf(chartPath);
 }
 
 }  // namespace ledger

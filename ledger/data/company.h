@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ledger/data/chart.h"
+#include "ledger/data/company_lock.h"
 #include "ledger/data/transactions_file.h"
 
 namespace ledger {
@@ -27,6 +28,7 @@ struct IndexEntry {
     std::string key;
     int record = 0;
     int calendarDate = 0;  // the key's date as yyyymmdd, for ordering
+    int account = 0;       // the record's account field read as a number, for ordering
 
     // The key's account part read as a number.
     int AccountPart() const;
@@ -47,6 +49,8 @@ struct CompanyBooks {
     TransactionIndex index;
     // The one company file that may be open.
     TransactionsFile transactions;
+    // Held on the ControlFile from LoadCompany to the end of the run.
+    CompanyLock lock;
 
     void CloseAllFiles() { transactions.Close(); }
 };
@@ -55,16 +59,27 @@ struct CompanyBooks {
 struct ControlFileMissing : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The control file is a FIFO, device or directory: refused as a missing one, and named.
+struct ControlFileNotRegular : ControlFileMissing {
+    using ControlFileMissing::ControlFileMissing;
+};
+// Another session holds the company.
+struct CompanyInUse : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 // The chart file could not be opened.
 struct ChartFileMissing : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads CompanyTitle and the chart; returns the sum of all balances (the opening total).
+// Locks the company for this session (CompanyInUse when another holds it, before anything of it
+// is read), finishes an End of Period that a crash interrupted, and reads CompanyTitle and the
+// chart; returns the sum of all balances (the opening total). A company loaded before is let go.
 double LoadCompany(CompanyBooks& books, std::string_view companyName);
 
-// Writes the chart: the new chart is complete and synced beside the old one before the old one
-// becomes the backup, so a failure leaves the ChartFile as it was.
+// Writes the chart: the new chart is complete and synced beside the old one, then replaces it by
+// one rename, the old one staying as the backup; the ChartFile is there, whole, at every instant,
+// and a failure leaves it as it was. The chart keeps the permission bits of the one it replaces.
 void SaveChart(CompanyBooks& books);
 
 }  // namespace ledger

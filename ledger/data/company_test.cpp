@@ -1,9 +1,15 @@
 #include "ledger/data/company.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
+#include "ledger/data/chart_file.h"
+#include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/scratch_directory_test_support.h"
 
@@ -11,6 +17,7 @@ namespace ledger {
 namespace {
 
 using testing::ScratchDirectory;
+using testing::SmallFileSystem;
 
 TEST(CompanyFiles, NamesFollowTheCompany) {
     CompanyFiles acme = CompanyFiles::For("ACME");
@@ -124,14 +131,9 @@ TEST_F(CompanyFilesOnDisk, SaveChartThatCannotWriteLeavesTheChartAsItWas) {
 }
 
 TEST_F(CompanyFilesOnDisk, SaveChartOnAFullDiskLeavesTheChartAsItWas) {
-    if (geteuid() != 0) {
+    SmallFileSystem tiny(dir, "tiny", "8k");
+    if (!tiny.mounted()) {
         GTEST_SKIP() << "needs root to mount a small file system";
-    }
-    std::filesystem::path mount = dir.path() / "tiny";
-    std::filesystem::create_directory(mount);
-    if (system(("mount -t tmpfs -o size=8k tmpfs " + mount.string() + " 2>/dev/null").c_str()) !=
-        0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here";
     }
     dir.Write("tiny/ACME.GL1", "Acme\r\n");
     dir.Write("tiny/ACME.GL2", chart);
@@ -142,14 +144,167 @@ TEST_F(CompanyFilesOnDisk, SaveChartOnAFullDiskLeavesTheChartAsItWas) {
     std::string filler(4096, 'f');
     dir.Write("tiny/filler", filler);
     EXPECT_THROW(SaveChart(books), LedgerError);
-    std::string after = dir.Read("tiny/ACME.GL2");
-    int files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(mount)) {
-        ++files;
+    EXPECT_EQ(dir.Read("tiny/ACME.GL2"), chart);
+    EXPECT_EQ(tiny.FileCount(), 3);  // no backup, no partial copy
+}
+
+unsigned PermissionsOf(const std::filesystem::path& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST_F(CompanyFilesOnDisk, SavedChartKeepsThePermissionBitsOfTheOneItReplaces) {
+    for (unsigned mode : {0600u, 0640u, 0664u}) {
+        dir.Write("ACME.GL1", "Acme\r\n");
+        dir.Write("ACME.GL2", chart);
+        chmod((dir.path() / "ACME.GL2").c_str(), mode);
+        LoadCompany(books, "ACME");
+        books.chart.accounts.pop_back();
+        SaveChart(books);
+        EXPECT_EQ(PermissionsOf(dir.path() / "ACME.GL2"), mode);
+        EXPECT_EQ(PermissionsOf(dir.path() / "~ACME.GL2"), mode);
     }
-    system(("umount " + mount.string()).c_str());
-    EXPECT_EQ(after, chart);
-    EXPECT_EQ(files, 3);  // no backup, no partial copy
+}
+
+// Runs the function in a child process that kills itself at the crash point; its wait status.
+int KilledAt(const char* point, const std::function<void()>& function) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("LEDGER_CRASH_AFTER", point, 1);
+        try {
+            function();
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+// Between keeping the backup and putting the new chart in place, the chart is the old one.
+TEST_F(CompanyFilesOnDisk, TheChartIsThereWholeWhenASaveIsKilled) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    dir.Write("~ACME.GL2", "an older backup");
+    LoadCompany(books, "ACME");
+    books.chart.accounts.pop_back();
+    int status = KilledAt("backup-kept", [&] { SaveChart(books); });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(dir.Read("ACME.GL2"), chart);
+    EXPECT_EQ(dir.Read("~ACME.GL2"), chart);
+}
+
+// A file system that refuses another hard link (here: the chart has as many as it allows)
+// gets a copy of the old chart as the backup.
+TEST_F(CompanyFilesOnDisk, WhereTheChartCannotBeLinkedTheBackupIsACopy) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    chmod("ACME.GL2", 0640);
+    std::filesystem::create_directory("links");
+    int links = 0;
+    while (link("ACME.GL2", ("links/" + std::to_string(links)).c_str()) == 0) {
+        if (++links > 70000) {
+            GTEST_SKIP() << "this file system sets no limit on hard links";
+        }
+    }
+    ASSERT_EQ(errno, EMLINK);
+    LoadCompany(books, "ACME");
+    books.chart.accounts.pop_back();
+    SaveChart(books);
+    EXPECT_EQ(dir.Read("ACME.GL2"), " 1000 , 1 , 0 ,Cash, 500 \r\n");
+    EXPECT_EQ(dir.Read("~ACME.GL2"), chart);
+    EXPECT_EQ(PermissionsOf(dir.path() / "~ACME.GL2"), 0640u);
+    std::filesystem::remove_all("links");
+}
+
+TEST_F(CompanyFilesOnDisk, ASecondSessionIsRefusedBeforeAnythingOfTheCompanyIsRead) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    dir.Write("OTHER.GL1", "Other\r\n");
+    dir.Write("OTHER.GL2", chart);
+    LoadCompany(books, "ACME");
+    // A posted chart with its records archived: a load would put it in place.
+    const std::string posted = " 1000 , 1 , 0 ,Cash, 0 \r\n";
+    dir.Write("ACME.GL2.posted", posted);
+
+    CompanyBooks second;
+    try {
+        LoadCompany(second, "ACME");
+        ADD_FAILURE() << "a second session loaded the company";
+    } catch (const CompanyInUse& inUse) {
+        EXPECT_EQ(std::string(inUse.what()), "ACME is in use by another session");
+    }
+    EXPECT_EQ(dir.Read("ACME.GL2"), chart);
+    EXPECT_EQ(dir.Read("ACME.GL2.posted"), posted);
+    EXPECT_EQ(second.CompanyTitle, "");
+    EXPECT_EQ(second.chart.AccountCount(), 0);
+    EXPECT_FALSE(second.lock.Held());
+
+    LoadCompany(second, "OTHER");
+    EXPECT_EQ(second.CompanyTitle, "Other");
+
+    books.lock.Release();
+    CompanyBooks third;
+    LoadCompany(third, "ACME");
+    EXPECT_EQ(FormatChart(third.chart), posted);
+    EXPECT_FALSE(dir.Exists("ACME.GL2.posted"));
+}
+
+TEST_F(CompanyFilesOnDisk, ASessionExcludesEveryoneAndReadersShare) {
+    using Mode = CompanyLock::Mode;
+    using Outcome = CompanyLock::Outcome;
+    struct Case {
+        Mode first;
+        Mode second;
+        Outcome outcome;
+    };
+    dir.Write("ACME.GL1", "Acme\r\n");
+    for (const Case& c : {Case{Mode::kSession, Mode::kSession, Outcome::kInUse},
+                          Case{Mode::kSession, Mode::kReader, Outcome::kInUse},
+                          Case{Mode::kReader, Mode::kSession, Outcome::kInUse},
+                          Case{Mode::kReader, Mode::kReader, Outcome::kHeld}}) {
+        CompanyLock first;
+        CompanyLock second;
+        ASSERT_EQ(first.Take("ACME.GL1", "ACME.GL1", c.first), Outcome::kHeld);
+        EXPECT_EQ(second.Take("ACME.GL1", "ACME.GL1", c.second), c.outcome);
+    }
+}
+
+TEST_F(CompanyFilesOnDisk, ACompanyFileThatIsNotARegularFileIsRefused) {
+    struct Case {
+        std::string file;
+        bool fifo;  // else a directory
+        bool asControlFile;
+    };
+    for (const Case& c : {Case{"ACME.GL1", true, true}, Case{"ACME.GL1", false, true},
+                          Case{"ACME.GL2", true, false}, Case{"ACME.GL2", false, false}}) {
+        ScratchDirectory scratch;
+        scratch.Write("ACME.GL1", "Acme\r\n");
+        scratch.Write("ACME.GL2", chart);
+        std::filesystem::remove(scratch.path() / c.file);
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(c.file.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directory(c.file);
+        }
+        CompanyBooks fresh;
+        if (c.asControlFile) {
+            EXPECT_THROW(LoadCompany(fresh, "ACME"), ControlFileNotRegular) << c.file;
+        } else {
+            try {
+                LoadCompany(fresh, "ACME");
+                ADD_FAILURE() << c.file << " was read";
+            } catch (const NotRegularFile& e) {
+                EXPECT_EQ(e.number(), error::kBadFileMode);
+                EXPECT_EQ(std::string(e.what()),
+                          "ACME.GL2: not a regular file (" +
+                              std::string(c.fifo ? "a FIFO" : "a directory") + ")");
+            }
+        }
+        EXPECT_TRUE(scratch.Exists(c.file));
+    }
 }
 
 }  // namespace

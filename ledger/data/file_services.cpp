@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ledger/data/crash_point.h"
 #include "ledger/data/ledger_error.h"
 
 namespace ledger {
@@ -135,7 +136,7 @@ void RenameReplacing(const std::string& from, const std::string& to, int step) {
     if (std::rename(from.c_str(), to.c_str()) == 0) {
         return;
     }
-    if (std::remove(to.c_str()) != 0 && errno != ENOENT) {
+    if (unlink(to.c_str()) != 0 && errno != ENOENT) {
         FailWithErrno(step, to, "cannot delete it to make room");
     }
     if (std::rename(from.c_str(), to.c_str()) != 0) {
@@ -143,43 +144,106 @@ void RenameReplacing(const std::string& from, const std::string& to, int step) {
     }
 }
 
-std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step) {
+unsigned PermissionsFor(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        return st.st_mode & 07777;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+namespace {
+
+// Writes all the bytes at the descriptor's position; false with errno set when it cannot.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step,
+                                 unsigned permissions) {
     std::string pattern = path + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0) {
-        throw LedgerError(ErrorNumberFromErrno(errno), step,
-                          path + ": cannot create a new copy: " + std::strerror(errno));
+        FailWithErrno(step, path, "cannot create a new copy");
     }
     std::string temporary(name.data());
-    auto fail = [&](const char* what) {
-        int saved = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        throw LedgerError(ErrorNumberFromErrno(saved), step,
-                          path + ": " + what + ": " + std::strerror(saved));
-    };
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail("cannot write");
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
+    bool written =
+        WriteAll(fd, bytes) && fchmod(fd, static_cast<mode_t>(permissions)) == 0 && fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        saved = errno;
     }
-    if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) {
-        fail("cannot write");
-    }
-    if (close(fd) != 0) {
-        int saved = errno;
+    if (!written) {
         unlink(temporary.c_str());
-        throw LedgerError(ErrorNumberFromErrno(saved), step,
-                          path + ": cannot write: " + std::strerror(saved));
+        errno = saved;
+        FailWithErrno(step, path, "cannot write");
     }
     return temporary;
+}
+
+namespace {
+
+// Keeps `target` as `backup` by a copy, for file systems that refuse hard links.
+void CopyAsBackup(const std::string& target, const std::string& backup, int step) {
+    std::string bytes;
+    if (!ReadWholeFile(target, bytes)) {
+        FailWithErrno(step, target, "cannot read it to keep a backup");
+    }
+    RenameIntoPlace(WriteTemporaryBeside(backup, bytes, step, PermissionsFor(target)), backup,
+                    step);
+}
+
+// The file at `target` becomes `backup` as well, replacing an older backup; nothing when there is
+// no such file.
+void KeepAsBackup(const std::string& target, const std::string& backup, int step) {
+    if (unlink(backup.c_str()) != 0 && errno != ENOENT) {
+        FailWithErrno(step, backup, "cannot delete it to make room");
+    }
+    if (link(target.c_str(), backup.c_str()) == 0) {
+        return;
+    }
+    if (errno == ENOENT) {
+        return;
+    }
+    CopyAsBackup(target, backup, step);
+}
+
+}  // namespace
+
+void RenameIntoPlace(const std::string& fresh, const std::string& target, int step) {
+    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
+        int saved = errno;
+        unlink(fresh.c_str());
+        errno = saved;
+        FailWithErrno(step, target, "cannot put the new file in place");
+    }
+}
+
+void InstallReplacing(const std::string& fresh, const std::string& target,
+                      const std::string& backup, int step) {
+    KeepAsBackup(target, backup, step);
+    CrashPoint("backup-kept");
+    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
+        FailWithErrno(step, target, "cannot put the new file in place");
+    }
+    SyncDirectoryOf(target);
 }
 
 void SyncDirectoryOf(const std::string& path) {
@@ -192,6 +256,52 @@ void SyncDirectoryOf(const std::string& path) {
     }
 }
 
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a plain file";
+}
+
+[[noreturn]] void FailNotRegular(mode_t mode, const std::string& fileName, int step) {
+    throw NotRegularFile(error::kBadFileMode, step,
+                         fileName + ": not a regular file (" + KindOf(mode) + ")");
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, int flags, const std::string& fileName, int step) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        FailNotRegular(st.st_mode, fileName, step);
+    }
+    // Non-blocking, so that a FIFO put in its place meanwhile cannot hold the open.
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        FailNotRegular(st.st_mode, fileName, step);
+    }
+    int status = fcntl(fd, F_GETFL);
+    if (status >= 0) {
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
 }  // namespace ledger
 
 namespace ledger {
@@ -201,26 +311,29 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     if (fd < 0) {
         return false;
     }
+    bool read = ReadWholeDescriptor(fd, bytes);
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return read;
+}
+
+bool ReadWholeDescriptor(int fd, std::string& bytes) {
     bytes.clear();
     char buffer[65536];
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            int saved = errno;
-            close(fd);
-            errno = saved;
             return false;
         }
         if (n == 0) {
-            break;
+            return true;
         }
         bytes.append(buffer, static_cast<size_t>(n));
     }
-    close(fd);
-    return true;
 }
 
 }  // namespace ledger

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "ledger/data/ledger_error.h"
+
 namespace ledger {
 
 // The ledger's error number for an errno value.
@@ -26,12 +28,38 @@ void RenameReplacing(const std::string& from, const std::string& to, int step);
 // The directory part of a formed name ("" when none), and the rest.
 std::string_view DirectoryPart(std::string_view formed);
 
-// Writes the bytes to a new file beside `path`, flushed and synced, and returns its name; the
-// caller renames it into place. Throws LedgerError with the step.
-std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step);
+// The permission bits a file written in place of `path` takes: those of the file there, or for a
+// new file what the umask allows.
+unsigned PermissionsFor(const std::string& path);
 
-// Makes renames in the directory of `path` durable.
+// Writes the bytes to a new file beside `path` with the given permission bits, flushed and
+// synced, and returns its name; the caller renames it into place. Throws LedgerError with the
+// step.
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step,
+                                 unsigned permissions);
+
+// Renames the synced file `fresh` over `target`, which it replaces at once; on failure `fresh` is
+// removed and a LedgerError raised at the step.
+void RenameIntoPlace(const std::string& fresh, const std::string& target, int step);
+
+// Puts the synced file `fresh` in place of `target` by one rename, so that `target` is there,
+// whole, at every instant; the file it replaces is kept as `backup` (a hard link, or a copy where
+// links are refused), replacing an older backup. On failure `fresh` stays where it is.
+void InstallReplacing(const std::string& fresh, const std::string& target,
+                      const std::string& backup, int step);
+
+// Makes renames and new names in the directory of `path` durable.
 void SyncDirectoryOf(const std::string& path);
+
+// A company file that exists but is a FIFO, device or directory: never opened, never deleted.
+struct NotRegularFile : LedgerError {
+    using LedgerError::LedgerError;
+};
+
+// Opens an existing file with the flags only when it is a regular file, without waiting on a
+// FIFO or touching a device: the descriptor, or -1 with errno when it cannot be opened. Throws
+// NotRegularFile, named `fileName`, at the step for a file of another kind.
+int OpenRegularFile(const std::string& path, int flags, const std::string& fileName, int step);
 
 }  // namespace ledger
 
@@ -39,5 +67,7 @@ namespace ledger {
 
 // The whole file; false with errno set when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// The whole of an open file from its start; false with errno set when it cannot be read.
+bool ReadWholeDescriptor(int fd, std::string& bytes);
 
 }  // namespace ledger

@@ -1,9 +1,13 @@
 #include "ledger/data/transactions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
@@ -17,18 +21,20 @@ std::string RightAlignedLastFour(const std::string& text) {
     return padded.substr(padded.size() - 4);
 }
 
+// The account part is the account field read as a number, as every reader of the records reads
+// it ("0100" and " 100" alike), and blank when that is 0.
 IndexEntry MakeIndexEntry(const TransactionRecord& record, int k) {
-    return IndexEntry{RightAlignedLastFour(TrimAtDoubleBlank(record.AccountField)) +
+    int account = record.AccountNumber();
+    return IndexEntry{RightAlignedLastFour(account == 0 ? "" : std::to_string(account)) +
                           record.DateField.substr(0, 6) + RightAlignedLastFour(std::to_string(k)),
-                      k, CalendarOrder(record.DateField)};
+                      k, CalendarOrder(record.DateField), account};
 }
 
-// Account part as text, then the calendar date (so a period across a year end stays in order),
-// then the record number.
+// Account (the blank one first), then the calendar date (so a period across a year end stays in
+// order), then the record number.
 bool IndexOrder(const IndexEntry& a, const IndexEntry& b) {
-    int byAccount = a.key.compare(0, 4, b.key, 0, 4);
-    if (byAccount != 0) {
-        return byAccount < 0;
+    if (a.account != b.account) {
+        return std::pair(a.account != 0, a.account) < std::pair(b.account != 0, b.account);
     }
     if (a.calendarDate != b.calendarDate) {
         return a.calendarDate < b.calendarDate;
@@ -81,7 +87,12 @@ void DiscardEmptyTransactions(CompanyBooks& books) {
     if (path.empty()) {
         path = ResolvedFileName(books.files.TransactionsFile, step::kDeleteTransactions);
     }
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+    // Only an empty regular file goes: never a directory, nor whatever a link leads to.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) {
+        return;
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
         FailWithErrno(step::kDeleteTransactions, books.files.TransactionsFile, "cannot delete");
     }
 }

@@ -13,13 +13,29 @@
 
 namespace ledger {
 
+namespace {
+
+// A period of more records than this would ask more memory for its index than is sensible.
+constexpr int64_t kMaxRecords = 4'000'000;
+
+}  // namespace
+
 void TransactionsFile::Open(const std::string& path) {
     Close();
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     path_ = path;
-    if (fd_ < 0) {
+    fd_ = OpenRegularFile(path, O_RDONLY, path, step::kOpenTransactions);
+    if (fd_ >= 0) {
+        return;
+    }
+    if (errno != ENOENT) {
         Fail(step::kOpenTransactions, "cannot open");
     }
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        Fail(step::kOpenTransactions, "cannot create");
+    }
+    writable_ = true;
+    created_ = true;
 }
 
 void TransactionsFile::Close() {
@@ -27,6 +43,21 @@ void TransactionsFile::Close() {
         close(fd_);
         fd_ = -1;
     }
+    writable_ = false;
+    created_ = false;
+}
+
+void TransactionsFile::OpenForWriting() {
+    if (writable_) {
+        return;
+    }
+    int fd = OpenRegularFile(path_, O_RDWR, path_, step::kWriteTransaction);
+    if (fd < 0) {
+        Fail(step::kWriteTransaction, "cannot open for writing");
+    }
+    close(fd_);
+    fd_ = fd;
+    writable_ = true;
 }
 
 void TransactionsFile::Fail(int step, const std::string& what) const {
@@ -44,7 +75,13 @@ int64_t TransactionsFile::Length() const {
 }
 
 int TransactionsFile::RecordCount() const {
-    return static_cast<int>((Length() + kRecordLength / 2) / kRecordLength);
+    int64_t records = (Length() + kRecordLength / 2) / kRecordLength;
+    if (records > kMaxRecords) {
+        throw LedgerError(error::kOutOfMemory, step::kReadTransaction,
+                          path_ + ": " + std::to_string(records) + " records, more than the " +
+                              std::to_string(kMaxRecords) + " that the program can index");
+    }
+    return static_cast<int>(records);
 }
 
 TransactionRecord TransactionsFile::Read(int k) const {
@@ -87,35 +124,67 @@ std::vector<TransactionRecord> TransactionsFile::ReadAll() const {
 
 // A record written beyond a short last record must not leave a hole of zero bytes: the short
 // record is completed the way it reads, with blanks and its CR LF.
-void TransactionsFile::PadShortRecords(int64_t upTo) {
+bool TransactionsFile::PadShortRecords(int64_t upTo) {
     int64_t length = Length();
     if (length >= upTo) {
-        return;
+        return true;
     }
     std::string fill;
     for (int64_t at = length; at < upTo; ++at) {
         int64_t inRecord = at % kRecordLength;
         fill += inRecord == kRecordLength - 2 ? '\r' : inRecord == kRecordLength - 1 ? '\n' : ' ';
     }
-    if (pwrite(fd_, fill.data(), fill.size(), static_cast<off_t>(length)) !=
-        static_cast<ssize_t>(fill.size())) {
-        Fail(step::kWriteTransaction, "cannot write");
+    return WriteSynced(static_cast<off_t>(length), fill);
+}
+
+// All the bytes at the offset, then synced; false with errno set when any of it fails.
+bool TransactionsFile::WriteSynced(off_t offset, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                           offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
+    return fdatasync(fd_) == 0;
+}
+
+// Undoes a write that failed part way: the file back to its length, and the bytes it held where
+// the record went. Failures here leave nothing better to do.
+void TransactionsFile::Restore(int64_t length, off_t offset, const std::string& before) {
+    [[maybe_unused]] int truncated = ftruncate(fd_, static_cast<off_t>(length));
+    if (!before.empty()) {
+        [[maybe_unused]] ssize_t n = pwrite(fd_, before.data(), before.size(), offset);
+    }
+    fdatasync(fd_);
 }
 
 void TransactionsFile::Write(int k, const TransactionRecord& record) {
+    OpenForWriting();
     off_t offset = static_cast<off_t>(k - 1) * kRecordLength;
-    PadShortRecords(offset);
-    std::string bytes = record.ToBytes();
-    ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), offset);
-    if (n != static_cast<ssize_t>(bytes.size())) {
-        if (n >= 0) {
-            errno = ENOSPC;
-        }
+    int64_t length = Length();
+    std::string before(offset < length ? std::min<int64_t>(kRecordLength, length - offset) : 0,
+                       ' ');
+    if (!before.empty() && pread(fd_, before.data(), before.size(), offset) < 0) {
+        Fail(step::kWriteTransaction, "cannot read record " + std::to_string(k));
+    }
+    if (!PadShortRecords(offset) || !WriteSynced(offset, record.ToBytes())) {
+        int saved = errno;
+        Restore(length, offset, before);
+        errno = saved;
         Fail(step::kWriteTransaction, "cannot write record " + std::to_string(k));
     }
-    if (fdatasync(fd_) != 0) {
-        Fail(step::kWriteTransaction, "cannot write record " + std::to_string(k));
+    if (created_) {
+        SyncDirectoryOf(path_);
+        created_ = false;
     }
 }
 

@@ -16,27 +16,37 @@ class TransactionsFile {
     TransactionsFile(const TransactionsFile&) = delete;
     TransactionsFile& operator=(const TransactionsFile&) = delete;
 
-    // Opens for reading and writing, creating the file empty when it does not exist.
+    // Opens an existing file for reading only, so that a file that may only be read still gives
+    // every report; the first write opens it for writing. A file that does not exist is created
+    // empty. A FIFO, device or directory is refused (NotRegularFile).
     void Open(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     void Close();
 
     int64_t Length() const;
-    // The file length over 56, rounded half away from zero.
+    // The file length over 56, rounded half away from zero. A file of more records than an index
+    // can hold is refused with a LedgerError.
     int RecordCount() const;
     TransactionRecord Read(int k) const;
     // Every record at once, for a pass over the whole file.
     std::vector<TransactionRecord> ReadAll() const;
-    // Writes all 56 bytes and syncs them before returning, so an accepted line survives a crash.
+    // Writes all 56 bytes and syncs them before returning, so an accepted line survives a crash
+    // (and a file that the write created, its name too). A write that fails leaves the file as it
+    // was before it.
     void Write(int k, const TransactionRecord& record);
 
     const std::string& path() const { return path_; }
 
   private:
     [[noreturn]] void Fail(int step, const std::string& what) const;
-    void PadShortRecords(int64_t upTo);
+    void OpenForWriting();
+    bool PadShortRecords(int64_t upTo);
+    bool WriteSynced(off_t offset, const std::string& bytes);
+    void Restore(int64_t length, off_t offset, const std::string& before);
 
     int fd_ = -1;
+    bool writable_ = false;
+    bool created_ = false;  // this open created the file: its directory entry is not yet synced
     std::string path_;
 };
 

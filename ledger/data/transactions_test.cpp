@@ -1,13 +1,20 @@
 #include "ledger/data/transactions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
+
+#include "ledger/data/file_services.h"
+#include "ledger/data/ledger_error.h"
 #include "ledger/data/scratch_directory_test_support.h"
 
 namespace ledger {
 namespace {
 
 using testing::ScratchDirectory;
+using testing::SmallFileSystem;
 
 std::string Record(const std::string& account, const std::string& date, const std::string& amount,
                    const std::string& journal = "CR") {
@@ -166,6 +173,111 @@ TEST_F(TransactionsOnDisk, IndexGrowsPastTheOldLimitKeepingWholeRecordNumbers) {
     for (size_t i = 1; i < books.index.size(); ++i) {
         ASSERT_TRUE(books.index[i - 1].AccountPart() < books.index[i].AccountPart() ||
                     books.index[i - 1].record < books.index[i].record);
+    }
+}
+
+// The account field reads as a number wherever it is read: "0100", " 100" and "100 " are one
+// account, and "  12" is account 12, not a blank account.
+TEST_F(TransactionsOnDisk, IndexReadsTheAccountFieldAsANumber) {
+    dir.Write("ACME.GL3", Record("200", "010126", "1") + Record("0100", "010126", "2") +
+                              Record("  12", "010126", "3") + Record(" 100", "010126", "4") +
+                              Record("0000", "010126", "5"));
+    ASSERT_EQ(BuildTransactionIndex(books), IndexOutcome::kReady);
+    std::vector<std::string> keys;
+    for (const IndexEntry& e : books.index) {
+        keys.push_back(e.key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"    010126   5", "  12010126   3", " 100010126   2",
+                                              " 100010126   4", " 200010126   1"}));
+}
+
+int ErrorNumberOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const LedgerError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST_F(TransactionsOnDisk, AWriteThatFailsOnAFullDiskLeavesTheFileAsItWas) {
+    SmallFileSystem tiny(dir, "tiny", "8k");
+    if (!tiny.mounted()) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    books.files = CompanyFiles::For("tiny/ACME");
+    std::string records;
+    for (int k = 1; k <= 73; ++k) {  // 4,088 bytes: the next record crosses into a new page
+        records += Record("1000", "010185", std::to_string(k));
+    }
+    dir.Write("tiny/ACME.GL3", records);
+    dir.Write("tiny/filler", std::string(4096, 'f'));
+    OpenTransactions(books);
+    TransactionRecord line{"2000", "CR", "010185", "", "Lost", "-1234567890"};
+    EXPECT_EQ(ErrorNumberOf([&] { WriteTransaction(books, 74, line); }), error::kDiskFull);
+    EXPECT_EQ(ErrorNumberOf([&] { WriteTransaction(books, 80, line); }), error::kDiskFull);
+    books.CloseAllFiles();
+    EXPECT_EQ(dir.Read("tiny/ACME.GL3"), records);
+    EXPECT_EQ(ScanTransactions(books), 73 * 74 / 2);
+    EXPECT_EQ(books.TransactionCount, 73);
+}
+
+TEST_F(TransactionsOnDisk, AFileThatMayOnlyBeReadGivesEveryReading) {
+    SmallFileSystem readOnly(dir, "ro", "64k");
+    if (!readOnly.mounted()) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    books.files = CompanyFiles::For("ro/ACME");
+    std::string records = Record("2000", "010185", "-5") + Record("1000", "010185", "5");
+    dir.Write("ro/ACME.GL3", records);
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    EXPECT_EQ(ScanTransactions(books), 0);
+    EXPECT_EQ(books.TransactionCount, 2);
+    ASSERT_EQ(BuildTransactionIndex(books), IndexOutcome::kReady);
+    EXPECT_EQ(books.index.front().AccountPart(), 1000);
+    EXPECT_EQ(ReadTransaction(books, 1).Amount(), -5);
+    EXPECT_EQ(ErrorNumberOf([&] {
+                  WriteTransaction(books, 3, {"3000", "CR", "010185", "", "", "1"});
+              }),
+              error::kWriteProtected);
+    books.CloseAllFiles();
+    EXPECT_EQ(dir.Read("ro/ACME.GL3"), records);
+}
+
+TEST_F(TransactionsOnDisk, AFileOfAnotherKindIsNeitherOpenedNorDeleted) {
+    struct Case {
+        const char* kind;
+        std::function<void()> make;
+    };
+    for (const Case& c :
+         {Case{"a FIFO", [] { mkfifo("ACME.GL3", 0644); }},
+          Case{"a directory", [] { std::filesystem::create_directory("ACME.GL3"); }},
+          Case{"a device", [] { std::filesystem::create_symlink("/dev/null", "ACME.GL3"); }}}) {
+        c.make();
+        try {
+            BuildTransactionIndex(books);
+            ADD_FAILURE() << c.kind << " was opened";
+        } catch (const NotRegularFile& e) {
+            EXPECT_EQ(e.number(), error::kBadFileMode);
+            EXPECT_EQ(std::string(e.what()),
+                      "ACME.GL3: not a regular file (" + std::string(c.kind) + ")");
+        }
+        DiscardEmptyTransactions(books);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status("ACME.GL3"))) << c.kind;
+        std::filesystem::remove("ACME.GL3");
+    }
+}
+
+TEST_F(TransactionsOnDisk, AFileTooLargeToIndexIsRefused) {
+    for (long long records : {4'000'001LL, 1LL << 31}) {
+        dir.Write("ACME.GL3", "");
+        if (truncate("ACME.GL3", static_cast<off_t>(records * kRecordLength)) != 0) {
+            GTEST_SKIP() << "no sparse file of that size here";
+        }
+        EXPECT_EQ(ErrorNumberOf([&] { BuildTransactionIndex(books); }), error::kOutOfMemory)
+            << records;
+        EXPECT_EQ(ErrorNumberOf([&] { ScanTransactions(books); }), error::kOutOfMemory) << records;
+        books.CloseAllFiles();
     }
 }
 

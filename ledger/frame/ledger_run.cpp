@@ -1,7 +1,11 @@
 #include "ledger/frame/ledger_run.h"
 
+#include <exception>
 #include <new>
+#include <system_error>
 
+#include "console/terminal_device.h"
+#include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/frame/main_menu.h"
 #include "ledger/frame/messages.h"
@@ -61,6 +65,23 @@ LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
     return {kFailureStatus, detail};
 }
 
+// A hang-up keeps what choice 0 would keep: the changed chart is saved, and nothing is written
+// without changes. The screen stays as it was; the terminal may be gone.
+LedgerOutcome EndBySignal(Ledger& ledger, bool armed, int signal) {
+    ledger.books.CloseAllFiles();
+    LedgerOutcome outcome{128 + signal, ""};
+    if (!armed || !ledger.books.ChartChanged) {
+        return outcome;
+    }
+    try {
+        SaveChart(ledger.books);
+        ledger.books.ChartChanged = false;
+    } catch (const LedgerError& e) {
+        outcome.diagnostic = e.what();
+    }
+    return outcome;
+}
+
 }  // namespace
 
 LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions) {
@@ -69,12 +90,22 @@ LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions) {
         LedgerOutcome outcome = Run(ledger, actions, armed);
         ledger.books.CloseAllFiles();
         return outcome;
+    } catch (const console::Interrupted& interrupted) {
+        return EndBySignal(ledger, armed, interrupted.signal);
     } catch (const LedgerError& e) {
         return Unrecoverable(ledger, armed, e.number(), e.step(), e.what());
     } catch (const console::PrinterError& e) {
         return Unrecoverable(ledger, armed, e.number(), step::kPrintReport, e.what());
     } catch (const std::bad_alloc&) {
         return Unrecoverable(ledger, armed, error::kOutOfMemory, 0, "out of memory");
+    } catch (const std::system_error& e) {
+        int number = e.code().category() == std::generic_category() ||
+                             e.code().category() == std::system_category()
+                         ? ErrorNumberFromErrno(e.code().value())
+                         : error::kIllegalArgument;
+        return Unrecoverable(ledger, armed, number, 0, e.what());
+    } catch (const std::exception& e) {
+        return Unrecoverable(ledger, armed, error::kIllegalArgument, 0, e.what());
     }
 }
 

@@ -18,7 +18,8 @@ struct LedgerOutcome {
 };
 
 // The whole run: title screen, company selection, opening-balance check, period date, main
-// menu and Program Exit, with the error handler around them.
+// menu and Program Exit, with the error handler around them. Told to end by a signal (a hang-up,
+// SIGTERM, SIGINT) it ends as Program Exit does, with the status 128 + the signal.
 LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions);
 
 }  // namespace ledger

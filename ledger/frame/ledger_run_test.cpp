@@ -1,7 +1,12 @@
 #include "ledger/frame/ledger_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <stdexcept>
+
+#include "console/terminal_device.h"
+#include "ledger/data/company_lock.h"
 #include "ledger/frame/screen_header.h"
 #include "ledger/testing/ledger_harness.h"
 
@@ -24,7 +29,16 @@ class StartUp : public ::testing::Test {
     void ToMainMenu(const std::string& company = "acme") {
         h.device.Type(" ").Type(company + "\r").Type("123126\r");
     }
+    // Keeps the last error message shown on row 24 in errorLine.
+    void WatchErrorLine() {
+        h.device.onPresent = [this](const console::TextScreen& s) {
+            if (s.RowText(24).find("ERROR!") != std::string::npos) {
+                errorLine = s.RowText(24);
+            }
+        };
+    }
     LedgerHarness h;
+    std::string errorLine;
 };
 
 TEST_F(StartUp, TitleScreenLayout) {
@@ -298,6 +312,83 @@ TEST_F(StartUp, ChartThatCannotBeSavedIsUnrecoverableAndKeepsTheOldChart) {
         ++files;
     }
     EXPECT_EQ(files, 3);  // control, chart and the directory: no partial copy left
+}
+
+// A hang-up keeps what choice 0 keeps, and writes nothing without changes.
+TEST_F(StartUp, ASignalSavesAChangedChartAsProgramExitDoes) {
+    struct Case {
+        int signal;
+        bool changed;
+    };
+    for (const Case& c : {Case{SIGHUP, true}, Case{SIGTERM, true}, Case{SIGINT, true},
+                          Case{SIGHUP, false}, Case{SIGTERM, false}}) {
+        LedgerHarness run;
+        run.WriteFile("ACME.GL1", "Acme\r\n");
+        run.WriteFile("ACME.GL2", kChart);
+        run.device.Type(" acme\r123126\r");
+        run.device.onPresent = [&](const console::TextScreen& s) {
+            if (s.RowText(5).find("M A I N") != std::string::npos) {
+                if (c.changed) {
+                    run.ledger.books.ChartChanged = true;
+                    run.ledger.books.chart.Slot(1).AccountName = "Bank";
+                }
+                throw console::Interrupted{c.signal};
+            }
+        };
+        LedgerOutcome outcome = run.RunProgram();
+        run.device.onPresent = nullptr;
+        EXPECT_EQ(outcome.status, 128 + c.signal) << c.signal;
+        EXPECT_EQ(outcome.diagnostic, "");
+        if (c.changed) {
+            EXPECT_EQ(run.ReadFile("ACME.GL2"),
+                      " 1000 , 1 , 0 ,Bank, 10000 \r\n 2000 , 1 , 0 ,Capital,-10000 \r\n");
+            EXPECT_EQ(run.ReadFile("~ACME.GL2"), kChart);
+        } else {
+            EXPECT_EQ(run.ReadFile("ACME.GL2"), kChart);
+            EXPECT_FALSE(run.Exists("~ACME.GL2"));
+        }
+        EXPECT_NE(run.Text(5, 32, 18), std::string(18, ' ')) << "the screen stays as it was";
+    }
+}
+
+TEST_F(StartUp, ACompanyInUseIsNamedAndAskedForAgain) {
+    h.WriteFile("OTHER.GL1", "Other Ltd\r\n");
+    h.WriteFile("OTHER.GL2", kChart);
+    CompanyLock otherSession;
+    ASSERT_EQ(otherSession.Take("ACME.GL1", "ACME.GL1", CompanyLock::Mode::kSession),
+              CompanyLock::Outcome::kHeld);
+    WatchErrorLine();
+    h.device.Type(" acme\rother\r123126\r");
+    h.RunProgram();
+    EXPECT_NE(errorLine.find("ERROR! - ACME is in use by another session"), std::string::npos)
+        << errorLine;
+    EXPECT_EQ(h.device.bells(), 1);
+    EXPECT_EQ(h.ledger.books.CompanyTitle, "Other Ltd");
+    EXPECT_EQ(h.Text(23, 48, 22), "P/E: Thu, Dec 31, 2026");
+}
+
+TEST_F(StartUp, AControlFileThatIsNotARegularFileIsRefusedAndNamed) {
+    std::filesystem::create_directory(h.directory() / "DIR.GL1");
+    WatchErrorLine();
+    h.device.Type(" dir\racme\r123126\r");
+    h.RunProgram();
+    EXPECT_NE(errorLine.find("ERROR! - Control File Missing - Try Again!"), std::string::npos);
+    EXPECT_EQ(h.ledger.notes,
+              (std::vector<std::string>{"DIR.GL1: not a regular file (a directory)"}));
+    EXPECT_EQ(h.Text(23, 48, 22), "P/E: Thu, Dec 31, 2026");
+}
+
+TEST_F(StartUp, AnyOtherFailureEndsAsAnUnrecoverableError) {
+    MenuActions actions;
+    actions[3] = [](Ledger&) { throw std::length_error("vector::reserve"); };
+    ToMainMenu();
+    h.device.Type("3");
+    LedgerOutcome outcome = RunLedger(h.ledger, actions);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.diagnostic, "vector::reserve");
+    EXPECT_NE(h.Row(24).find("Unrecoverable Error 5 In Line 0. Program Terminated."),
+              std::string::npos)
+        << h.Row(24);
 }
 
 }  // namespace

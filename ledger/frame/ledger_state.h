@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/printer.h"
@@ -29,6 +30,8 @@ struct Ledger {
     int clockMinute = -1;  // the minute of clockText; -1 forms it anew next time
     std::string clockText;
     bool headerOnly = false;  // ScreenHeader stops after row 3
+    // What standard error is told once the screen is closed, besides the run's outcome.
+    std::vector<std::string> notes;
     uint16_t VideoSegment = 0xB800;
 };
 

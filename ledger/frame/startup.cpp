@@ -27,6 +27,11 @@ CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
         armed = true;
         try {
             return {CompanyChoice::kLoaded, LoadCompany(ledger.books, name), ""};
+        } catch (const CompanyInUse& inUse) {
+            ErrorMessage(ledger, inUse.what());
+        } catch (const ControlFileNotRegular& refused) {
+            ledger.notes.push_back(refused.what());
+            ErrorMessage(ledger, "Control File Missing - Try Again!");
         } catch (const ControlFileMissing&) {
             ErrorMessage(ledger, "Control File Missing - Try Again!");
         } catch (const ChartFileMissing& missing) {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ledger/data/text_rules.h"
+#include "ledger/data/period_close.h"
 #include "ledger/data/transactions.h"
 #include "ledger/frame/messages.h"
 #include "ledger/reports/index_search.h"
@@ -11,27 +11,21 @@
 namespace ledger {
 namespace {
 
-bool IsBlankAccount(const std::string& accountField) {
-    return accountField.find_first_not_of(' ') == std::string::npos;
-}
-
-// A record the walk posts: its account field holds the digits of a detail account of the chart,
-// as the journal writes them.
+// A record the walk posts: its account field, read as a number as the reports read it, is a
+// detail account of the chart.
 bool Postable(const ChartOfAccounts& chart, const TransactionRecord& record) {
-    int number = record.AccountNumber();
-    int slot = FindAccount(chart, number);
-    return slot != 0 && IsDetailAccount(chart.Slot(slot)) &&
-           TrimAtDoubleBlank(record.AccountField) == std::to_string(number);
+    int slot = FindAccount(chart, record.AccountNumber());
+    return slot != 0 && IsDetailAccount(chart.Slot(slot));
 }
 
 // The account field of the first record, in record order, that cannot be posted; records of a
-// blank account are passed over. Counts the others.
+// blank account (one that reads as 0) are passed over. Counts the others.
 std::optional<std::string> FirstUnpostableAccount(const ChartOfAccounts& chart,
                                                   const RecordView& records, int& postableRecords) {
     postableRecords = 0;
     for (int k = 1; k <= records.RecordCount(); ++k) {
         TransactionRecord record = records.Record(k);
-        if (IsBlankAccount(record.AccountField)) {
+        if (record.AccountNumber() == 0) {
             continue;
         }
         if (!Postable(chart, record)) {
@@ -81,9 +75,10 @@ PeriodPosting PlanPeriodPosting(CompanyBooks& books) {
     return {std::move(periods), ""};
 }
 
+// The chart is on disk, posted, as soon as the period is archived: Program Exit writes it again
+// only for what changes after, and a hang-up or an unrecoverable error later loses nothing.
 void EndOfPeriod(Ledger& ledger) {
     CompanyBooks& books = ledger.books;
-    books.ChartChanged = true;
     ledger.con.Locate(11, 34);
     ledger.con.Write("Processing ...");
     books.CloseAllFiles();
@@ -98,10 +93,13 @@ void EndOfPeriod(Ledger& ledger) {
         ErrorMessage(ledger, posting.refusal);
         return;
     }
-    for (int slot = 1; slot <= books.chart.AccountCount(); ++slot) {
-        books.chart.Slot(slot).Balance += posting.periods[static_cast<size_t>(slot - 1)];
+    ChartOfAccounts posted = books.chart;
+    for (int slot = 1; slot <= posted.AccountCount(); ++slot) {
+        posted.Slot(slot).Balance += posting.periods[static_cast<size_t>(slot - 1)];
     }
-    ArchiveTransactions(books);
+    CommitPeriodClose(books, posted);
+    books.chart = std::move(posted);
+    books.ChartChanged = false;
     books.IndexBuilt = false;
 }
 

@@ -39,7 +39,10 @@ TEST_F(EndOfPeriodTest, PostsThePeriodAndArchivesTheFile) {
     Company(kChart, records);
     Close();
     EXPECT_EQ(Balances(), (std::vector<double>{25000, 500, 0, 0, -125000, 99500}));
-    EXPECT_TRUE(h.ledger.books.ChartChanged);
+    // The posted chart is on disk at once, the one before it kept as the backup.
+    EXPECT_EQ(h.ReadFile("SMALL.GL2"), FormatChart(h.ledger.books.chart));
+    EXPECT_EQ(h.ReadFile("~SMALL.GL2"), FormatChart(ChartOfAccounts{kChart}));
+    EXPECT_FALSE(h.ledger.books.ChartChanged);
     EXPECT_FALSE(h.ledger.books.IndexBuilt);
     EXPECT_FALSE(h.Exists("SMALL.GL3"));
     EXPECT_EQ(h.ReadFile("~SMALL.GL3"), RecordsFile(records));
@@ -121,6 +124,21 @@ TEST_F(EndOfPeriodTest, RefusesAChartOutOfAccountOrder) {
     Close();
     EXPECT_EQ(Balances(), (std::vector<double>{0, 0, 0, 0, 0}));
     EXPECT_TRUE(h.Exists("SMALL.GL3"));
+}
+
+// One reading of an account field everywhere: "0100" is account 100 and "  12" account 12, in
+// the income statement as in End of Period.
+TEST_F(EndOfPeriodTest, ReadsAccountFieldsAsTheReportsDo) {
+    std::vector<TransactionRecord> records = {{"0100", "JE", "121526", "", "", "700"},
+                                              {"  12", "JE", "121526", "", "", "-500"},
+                                              {" 200", "JE", "121526", "", "", "-200"}};
+    Company({{12, 1, 10, "Fees", 0}, {100, 1, 0, "Cash", 0}, {200, 1, 0, "Bank", 0}}, records);
+    EXPECT_EQ(LineOf(PrintLines(ReportKind::kIncomeStatement), "Fees").substr(31, 16),
+              "           5.00-");
+    Close();
+    EXPECT_EQ(Balances(), (std::vector<double>{-500, 700, -200}));
+    EXPECT_FALSE(h.Exists("SMALL.GL3"));
+    EXPECT_EQ(h.ReadFile("~SMALL.GL3"), RecordsFile(records));
 }
 
 }  // namespace

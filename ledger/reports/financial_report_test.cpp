@@ -144,6 +144,7 @@ TEST_F(FinancialReportTest, APrinterFailureReachesTheErrorHandler) {
     Company({{100, 1, 0, "Cash", 0}}, {Line(100, 1)});
     console::Printer failing(std::make_unique<FailingSink>());
     Ledger other(h.con, failing);
+    h.ledger.books.lock.Release();  // one session on the company at a time
     LoadCompany(other.books, "SMALL");
     EXPECT_THROW(RunFinancialReport(other, ReportKind::kBalanceSheet), console::PrinterError);
 }

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "console/cp437.h"
 #include "ledger/menu_actions.h"
 
 namespace ledger::testing {
@@ -65,33 +63,11 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
 }
 
 std::string LedgerHarness::Screen() const {
-    std::string text;
-    for (int r = 1; r <= console::TextScreen::kRows; ++r) {
-        std::string row = Row(r);
-        row.erase(row.find_last_not_of(' ') + 1);
-        text += console::Cp437ToUtf8(row) + "\n";
-    }
-    return text;
+    return testing_support::ScreenText(con.screen());
 }
 
 std::string ExampleFile(const std::string& name) {
     return Slurp(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name);
-}
-
-}  // namespace ledger::testing
-
-namespace ledger::testing {
-
-void ExpectGolden(const std::string& name, const std::string& actual) {
-    std::filesystem::path path = std::filesystem::path(LEDGER_GOLDEN_DIR) / name;
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing; run with UPDATE_GOLDEN=1";
-    EXPECT_EQ(actual, Slurp(path)) << "differs from " << path;
 }
 
 }  // namespace ledger::testing

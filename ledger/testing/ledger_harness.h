@@ -10,6 +10,7 @@
 #include "console/printer.h"
 #include "ledger/frame/ledger_run.h"
 #include "ledger/frame/ledger_state.h"
+#include "tests/support/golden.h"
 
 namespace ledger::testing {
 
@@ -107,8 +108,6 @@ std::string ExampleFile(const std::string& name);
 
 namespace ledger::testing {
 
-// Compares bytes with the file tests/golden/<name>; with UPDATE_GOLDEN=1 in the environment
-// the file is written instead, for a change that is meant.
-void ExpectGolden(const std::string& name, const std::string& actual);
+using testing_support::ExpectGolden;
 
 }  // namespace ledger::testing

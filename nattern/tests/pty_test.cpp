@@ -17,11 +17,11 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/tmux_pane.h"
+#include "tests/support/tmux_server.h"
 
 namespace {
 
-using testing_support::TmuxPane;
+using testing_support::TmuxServer;
 
 std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,7 +33,7 @@ std::string Slurp(const std::filesystem::path& path) {
 class NatternOnALine : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!TmuxPane::Available()) {
+        if (!TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
         std::string pattern =
@@ -47,7 +47,6 @@ class NatternOnALine : public ::testing::Test {
         slavePath_ = ttyname(slave_);
     }
     void TearDown() override {
-        pane_.reset();
         if (master_ >= 0) {
             close(master_);
         }
@@ -59,12 +58,23 @@ class NatternOnALine : public ::testing::Test {
 
     // Starts the program with COM1 set to the line (or `com1`) and the printer a file.
     void Start(const std::string& arguments = "", const std::string& com1 = "") {
-        std::string command = "cd '" + dir_.string() + "' && COM1='" +
-                              (com1.empty() ? slavePath_ : com1) + "' LPT1=printer.txt '" +
-                              NATTERN_BINARY + "' " + arguments + " 2>stderr.txt";
-        pane_ = std::make_unique<TmuxPane>(command);
+        std::string session = "run" + std::to_string(runs_++);
+        pane_ = std::make_unique<Pane>(tmux_, session);
+        tmux_.Start(session, dir_.string(), NATTERN_BINARY,
+                    {"COM1=" + (com1.empty() ? slavePath_ : com1), "LPT1=printer.txt"}, "",
+                    arguments + " 2>stderr.txt");
         pane_->WaitFor("DESCRIPTION");
     }
+
+    // One run of the program: its session of the test's tmux server.
+    struct Pane {
+        TmuxServer& tmux;
+        std::string name;
+        std::string Screen() { return tmux.Screen(name); }
+        void Keys(const std::vector<std::string>& keys) { tmux.Keys(name, keys); }
+        std::string WaitFor(const std::string& text) { return tmux.WaitFor(name, text); }
+        int ProgramPid() { return tmux.ProgramPid(name); }
+    };
     // From the description to a terminal session.
     void Connect() {
         pane_->Keys({"x"});
@@ -112,7 +122,9 @@ class NatternOnALine : public ::testing::Test {
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;
-    std::unique_ptr<TmuxPane> pane_;
+    TmuxServer tmux_;
+    int runs_ = 0;
+    std::unique_ptr<Pane> pane_;
 };
 
 TEST_F(NatternOnALine, TheLineIsOpenedRawWithTheSettingsOfTheOpenText) {
@@ -266,10 +278,9 @@ TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedAndTheTerminalGoesOn) {
 }
 
 TEST_F(NatternOnALine, AMissingDeviceIsTheMissingAdapter) {
-    std::string command = "cd '" + dir_.string() + "' && COM1=/dev/no-such-line '" +
-                          NATTERN_BINARY + "' 2>stderr.txt";
-    pane_ = std::make_unique<TmuxPane>(command);
-    std::string screen = pane_->WaitFor("exit-status=1");
+    tmux_.Start("missing", dir_.string(), NATTERN_BINARY, {"COM1=/dev/no-such-line"}, "",
+                "2>stderr.txt");
+    std::string screen = tmux_.WaitFor("missing", "exit-status=1");
     EXPECT_NE(screen.find("adapter which has not been installed in this computer."),
               std::string::npos);
     EXPECT_EQ(Slurp(dir_ / "stderr.txt"),

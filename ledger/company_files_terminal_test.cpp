@@ -1,0 +1,240 @@
+// The real program on pseudo-terminals: what a kill at any step of End of Period, a hang-up and
+// a second session on the same company leave in the company files.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ledger/data/chart_file.h"
+#include "ledger/data/transaction_record.h"
+#include "tests/support/tmux_server.h"
+
+namespace ledger {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+const ChartOfAccounts kChart{{{100, 1, 0, "Cash", 0}, {400, 1, 10, "Sales", 0}}};
+const ChartOfAccounts kPosted{{{100, 1, 0, "Cash", 5000}, {400, 1, 10, "Sales", -5000}}};
+const std::string kRecords =
+    TransactionRecord{"100", "CR", "121526", "X-1", "Sale", "5000"}.ToBytes() +
+    TransactionRecord{"400", "CR", "121526", "X-1", "Sale", "-5000"}.ToBytes();
+
+class CompanyFilesSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!testing_support::TmuxServer::Available()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        std::string pattern = (fs::temp_directory_path() / "ledger-tty-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        Write("ACME.GL1", "Acme Trading\r\n");
+        Write("ACME.GL2", FormatChart(kChart));
+    }
+    void TearDown() override {
+        if (!dir_.empty()) {
+            fs::remove_all(dir_);
+        }
+    }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    // Every file of the directory with its content.
+    Files State() const {
+        Files files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().filename().string()] = bytes.str();
+        }
+        return files;
+    }
+
+    // A new run as the session `name`, up to the company typed at its prompt.
+    void Open(const std::string& name, const std::string& company = "acme",
+              const std::vector<std::string>& environment = {}, const std::string& launcher = "") {
+        tmux_.Start(name, dir_.string(), LEDGER_BINARY, environment, launcher);
+        tmux_.WaitFor(name, "G E N E R A L");
+        tmux_.Keys(name, {"x"});
+        tmux_.WaitFor(name, "Company:");
+        tmux_.Keys(name, {company, "Enter"});
+    }
+    void ToMainMenu(const std::string& name, const std::string& company = "acme",
+                    const std::vector<std::string>& environment = {},
+                    const std::string& launcher = "") {
+        Open(name, company, environment, launcher);
+        tmux_.WaitFor(name, "Period Ending:");
+        tmux_.Keys(name, {"123126", "Enter"});
+        tmux_.WaitFor(name, "M A I N");
+    }
+
+    testing_support::TmuxServer tmux_;
+    fs::path dir_;
+};
+
+// Each kill, whatever the step, leaves the period either open or closed at the next start; never
+// a mix, never posted twice.
+struct KillCase {
+    std::vector<std::string> crashPoints;  // the first in End of Period, any others at start-up
+    bool periodClosed;
+};
+
+class EndOfPeriodKilled : public CompanyFilesSession,
+                          public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
+    Write("ACME.GL3", kRecords);
+    Write("~ACME.GL2", "an older backup");
+    Write("~ACME.GL3", "an older archive");
+    const Files before = State();
+    const Files after = {{"ACME.GL1", "Acme Trading\r\n"},
+                         {"ACME.GL2", FormatChart(kPosted)},
+                         {"~ACME.GL2", FormatChart(kChart)},
+                         {"~ACME.GL3", kRecords}};
+    const std::vector<std::string>& points = GetParam().crashPoints;
+    for (size_t i = 0; i < points.size(); ++i) {
+        std::string name = "killed" + std::to_string(i);
+        std::vector<std::string> environment = {"LEDGER_CRASH_AFTER=" + points[i]};
+        if (i == 0) {
+            ToMainMenu(name, "acme", environment);
+            tmux_.Keys(name, {"9"});
+        } else {
+            Open(name, "acme", environment);
+        }
+        tmux_.WaitFor(name, "exit-status=137");
+    }
+    ToMainMenu("next");
+    EXPECT_EQ(State(), GetParam().periodClosed ? after : before);
+
+    // Closing the period again posts what is still open, and nothing twice.
+    tmux_.Keys("next", {"9", "0"});
+    tmux_.WaitFor("next", "exit-status=0", 10);
+    EXPECT_EQ(State(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachStep, EndOfPeriodKilled,
+    ::testing::Values(KillCase{{"posted-chart-written"}, false},
+                      KillCase{{"transactions-archived"}, true}, KillCase{{"backup-kept"}, true},
+                      KillCase{{"posted-chart-installed"}, true},
+                      KillCase{{"transactions-archived", "backup-kept"}, true}),
+    [](const ::testing::TestParamInfo<KillCase>& info) {
+        std::string name;
+        for (const std::string& point : info.param.crashPoints) {
+            for (char c : point) {
+                name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+            }
+            name += "_then_";
+        }
+        return name.substr(0, name.size() - 6);
+    });
+
+class HangUp : public CompanyFilesSession, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HangUp, SavesTheChangedChartAsProgramExitDoes) {
+    ToMainMenu("run");
+    tmux_.Keys("run", {"4"});
+    tmux_.WaitFor("run", "Account Number:");
+    tmux_.Keys("run", {"1", "Enter", "Enter", "Enter", "First", "Enter", "Escape"});
+    tmux_.WaitFor("run", "M A I N");
+    kill(tmux_.ProgramPid("run"), GetParam());
+    tmux_.WaitFor("run", "exit-status=" + std::to_string(128 + GetParam()));
+    ChartOfAccounts changed = kChart;
+    changed.accounts.insert(changed.accounts.begin(), Account{1, 0, 0, "First", 0});
+    EXPECT_EQ(State(), (Files{{"ACME.GL1", "Acme Trading\r\n"},
+                              {"ACME.GL2", FormatChart(changed)},
+                              {"~ACME.GL2", FormatChart(kChart)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HangUp, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyPrompt) {
+    Write("OTHER.GL1", "Other Ltd\r\n");
+    Write("OTHER.GL2", FormatChart(kChart));
+    Write("ACME.GL3", kRecords);
+    ToMainMenu("first");
+    const Files before = State();
+
+    Open("second");
+    tmux_.WaitFor("second", "ERROR! - ACME is in use by another session");
+    tmux_.Keys("second", {"other", "Enter"});
+    tmux_.WaitFor("second", "Period Ending:", 10);
+    EXPECT_EQ(State(), before);
+
+    // The lock goes with the session that held it.
+    tmux_.Keys("first", {"0"});
+    tmux_.WaitFor("first", "exit-status=0");
+    ToMainMenu("third");
+}
+
+// The descriptor that a traced call returned, or -1 for a line of another call.
+int ReturnedDescriptor(const std::string& line, const std::string& call) {
+    size_t equals = line.rfind(") = ");
+    if (line.find(call) == std::string::npos || equals == std::string::npos) {
+        return -1;
+    }
+    return std::atoi(line.c_str() + equals + 4);
+}
+
+// The first line of a period creates the file, and the directory is synced with the record, so
+// that a power cut cannot take the new file away.
+TEST_F(CompanyFilesSession, TheFirstLineOfAPeriodSyncsTheNewFileAndItsDirectory) {
+    if (testing_support::RunCommand({"sh", "-c", "command -v strace"}).empty()) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    std::string trace = (dir_ / ".." / (dir_.filename().string() + ".trace")).string();
+    ToMainMenu("run", "acme", {}, "strace -f -o '" + trace + "' -e trace=openat,fsync,fdatasync");
+    tmux_.Keys("run", {"1"});
+    tmux_.WaitFor("run", "Cash Receipts");
+    tmux_.Keys("run", {"100", "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", "5000+"});
+    tmux_.WaitFor("run", "    2 ");
+    // Esc with a key right behind it would read as Alt and that key.
+    tmux_.Keys("run", {"Escape"});
+    tmux_.WaitFor("run", "Exit?");
+    tmux_.Keys("run", {"Y"});
+    tmux_.WaitFor("run", "M A I N");
+    tmux_.Keys("run", {"0"});
+    tmux_.WaitFor("run", "exit-status=0", 10);
+    TransactionRecord written{"100", "CR", "121526", "X1", "Sale", "5000"};
+    EXPECT_EQ(State()["ACME.GL3"], written.ToBytes());
+
+    std::ifstream in(trace);
+    std::string line;
+    int file = -1;
+    int directory = -1;
+    bool fileSynced = false;
+    bool directorySynced = false;
+    while (std::getline(in, line)) {
+        if (line.find("\"ACME.GL3\", O_RDWR|O_CREAT") != std::string::npos) {
+            file = ReturnedDescriptor(line, "openat(");
+        } else if (file >= 0 && line.find("O_DIRECTORY") != std::string::npos) {
+            directory = ReturnedDescriptor(line, "openat(");
+        } else if (file >= 0 &&
+                   line.find("sync(" + std::to_string(file) + ")") != std::string::npos) {
+            fileSynced = true;
+        } else if (directory >= 0 &&
+                   line.find("fsync(" + std::to_string(directory) + ")") != std::string::npos) {
+            directorySynced = fileSynced;
+        }
+    }
+    fs::remove(trace);
+    EXPECT_GE(file, 0) << "the program did not create ACME.GL3";
+    EXPECT_TRUE(fileSynced);
+    EXPECT_TRUE(directorySynced) << "the directory was not synced after the record";
+}
+
+}  // namespace
+}  // namespace ledger
