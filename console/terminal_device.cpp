@@ -222,23 +222,12 @@ bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
 }
 
 std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {
-    ThrowIfSignalled();
-    for (;;) {
-        DrainInput();
-        if (resized_) {
-            resized_ = false;
-            Present(last_);
-        }
-        if (!keys_.empty()) {
-            Key key = keys_.front();
-            keys_.pop_front();
-            return key;
-        }
-        if (until && Now() >= *until) {
-            return std::nullopt;
-        }
-        Block(-1, until);
+    if (!WaitInput(-1, until)) {
+        return std::nullopt;
     }
+    Key key = keys_.front();
+    keys_.pop_front();
+    return key;
 }
 
 bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {

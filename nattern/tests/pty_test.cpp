@@ -83,6 +83,21 @@ class NatternOnALine : public ::testing::Test {
         pane_->WaitFor("COMMUNICATION BEGINS");
     }
 
+    // From the description: a capture file chosen, a terminal session and capture on.
+    void CaptureInto(const std::string& name) {
+        pane_->Keys({"x"});
+        pane_->WaitFor("Choice ==>");
+        pane_->Keys({"3"});
+        pane_->WaitFor("[dev:]Filename[.ext]? -->");
+        pane_->Keys({name, "Enter"});
+        pane_->WaitFor("has been opened for data capture");
+        pane_->WaitFor("Choice ==>");
+        pane_->Keys({"4"});
+        pane_->WaitFor("COMMUNICATION BEGINS");
+        pane_->Keys({"F5"});
+        pane_->WaitFor("<Capture on>");
+    }
+
     // Reads what the program sent until `count` bytes came or the time ran out.
     std::string ReadLine(size_t count, int milliseconds = 3000) {
         std::string bytes;
@@ -205,17 +220,7 @@ TEST_F(NatternOnALine, AThreeLineSendIsPacedByXonAndAnXoffPausesIt) {
 
 TEST_F(NatternOnALine, ACaptureHoldsExactlyTheBytesReceivedAndTheClosingByte) {
     Start();
-    pane_->Keys({"x"});
-    pane_->WaitFor("Choice ==>");
-    pane_->Keys({"3"});
-    pane_->WaitFor("[dev:]Filename[.ext]? -->");
-    pane_->Keys({"CAP.TXT", "Enter"});
-    pane_->WaitFor("has been opened for data capture");
-    pane_->WaitFor("Choice ==>");
-    pane_->Keys({"4"});
-    pane_->WaitFor("COMMUNICATION BEGINS");
-    pane_->Keys({"F5"});
-    pane_->WaitFor("<Capture on>");
+    CaptureInto("CAP.TXT");
     std::string burst;
     for (int i = 0; i < 300; ++i) {
         burst.push_back(static_cast<char>((i * 7) % 256));
@@ -228,16 +233,7 @@ TEST_F(NatternOnALine, ACaptureHoldsExactlyTheBytesReceivedAndTheClosingByte) {
 
 TEST_F(NatternOnALine, ACaptureIsClosedWhenTheProgramIsTerminated) {
     Start();
-    pane_->Keys({"x"});
-    pane_->WaitFor("Choice ==>");
-    pane_->Keys({"3"});
-    pane_->WaitFor("[dev:]Filename[.ext]? -->");
-    pane_->Keys({"CAP.TXT", "Enter"});
-    pane_->WaitFor("Choice ==>");
-    pane_->Keys({"4"});
-    pane_->WaitFor("COMMUNICATION BEGINS");
-    pane_->Keys({"F5"});
-    pane_->WaitFor("<Capture on>");
+    CaptureInto("CAP.TXT");
     Remote("partial record");
     pane_->WaitFor("partial record");
     kill(pane_->ProgramPid(), SIGTERM);
