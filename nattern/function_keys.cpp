@@ -2,6 +2,7 @@
 
 #include "nattern/directory_listing.h"
 #include "nattern/error_report.h"
+#include "nattern/printer_echo.h"
 #include "nattern/read_line.h"
 
 namespace nattern {
@@ -62,7 +63,7 @@ void HandleFunctionKey(Nattern& n, const std::string& key) {
             n.con.Clear();
             throw MenuRequested{};
         case console::scan::kF12:
-            n.term.PrinterEcho = !n.term.PrinterEcho;
+            TogglePrinterEcho(n);
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include "nattern/description_screen.h"
 #include "nattern/error_report.h"
 #include "nattern/menu.h"
+#include "nattern/printer_echo.h"
 #include "nattern/timing.h"
 
 namespace nattern {
@@ -45,14 +46,23 @@ void StartUp(Nattern& n) {
 void CloseAllFiles(Nattern& n, int step) {
     n.line.Close();
     Attempt(n, step, [&] { n.TransferFile.Close(); });
+    EndPrinterEcho(n, step);
 }
 
 void CloseAllFilesQuietly(Nattern& n) {
     n.line.Close();
+    bool echo = n.term.PrinterEcho;
+    n.term.PrinterEcho = false;
+    // Nothing can be shown any more: what fails here fails unseen.
     try {
         n.TransferFile.Close();
     } catch (const Failure&) {
-        // Nothing can be shown any more.
+    }
+    try {
+        if (echo) {
+            n.printer.EndReport();
+        }
+    } catch (const console::PrinterError&) {
     }
 }
 

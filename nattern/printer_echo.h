@@ -10,4 +10,10 @@ namespace nattern {
 // A failure is reported under the step's number.
 void EchoToPrinter(Nattern& n, std::string_view text, int step);
 
+// Printer echo on or off; each time it is on is one job of the printer, so that a printer
+// command prints it when echo goes off.
+void TogglePrinterEcho(Nattern& n);
+// Echo off, its job ended; a failure is reported under the step's number.
+void EndPrinterEcho(Nattern& n, int step);
+
 }  // namespace nattern
