@@ -67,8 +67,12 @@ void CaptureSetup(Nattern& n) {
     n.term.CaptureFileName = AskFileName(n);
     Attempt(n, 3400, [&] { n.TransferFile.Close(); });
     n.term.TransferCount = 0;
-    Attempt(n, 3420,
-            [&] { n.TransferFile.OpenForWriting(PathOfName(n.term.CaptureFileName, false)); });
+    bool created = Attempt(
+        n, 3420, [&] { n.TransferFile.OpenForWriting(PathOfName(n.term.CaptureFileName, false)); });
+    if (!created) {
+        // The screen is cleared next: the report must stand long enough to be read.
+        DelayMs(n, 2000);
+    }
     n.con.Clear();
     n.con.Locate(12, 1);
     n.con.Tone(5000, 1);
