@@ -223,6 +223,28 @@ TEST(TerminalSession, ACaptureHoldsTheReceivedBytesInBlocksOfAtMost255) {
     EXPECT_EQ(h.ReadFile("CAP.TXT"), burst + "\x1a");
 }
 
+TEST(TerminalSession, ARandomBurstIsCapturedWholeInEitherDisplayMode) {
+    for (const char* debug : {"N", "Y"}) {
+        NatternHarness h;
+        h.n.settings.DebugMode = debug;
+        h.n.TransferFile.OpenForWriting("CAP.BIN");
+        std::string burst;
+        uint32_t state = 12345;
+        for (int i = 0; i < 200000; ++i) {
+            state = state * 1103515245 + 12345;
+            burst.push_back(static_cast<char>(state >> 24));
+        }
+        h.device.PressExtended(kF5)
+            .Remote(burst.substr(0, 100000))
+            .Pass(1)
+            .Remote(burst.substr(100000));
+        RunSession(h);
+        h.n.TransferFile.Close();
+        EXPECT_EQ(h.ReadFile("CAP.BIN"), burst + "\x1a") << debug;
+        EXPECT_EQ(h.line.incoming, "");
+    }
+}
+
 TEST(TerminalSession, CaptureWithoutACaptureFileIsReportedAtEachWrite) {
     NatternHarness h;
     h.device.PressExtended(kF5).Remote("abc");
