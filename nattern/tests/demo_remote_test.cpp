@@ -151,7 +151,10 @@ class DemoRemote : public testing::Test {
 TEST_F(DemoRemote, GreetsAndPrintsNothingButThePath) {
     EXPECT_EQ(ReadGreeting(), nattern::demo::Greeting());
     // Standard output ends after the path.
-    EXPECT_EQ(ReadUntil(service_.output, [](const std::string&) { return false; }), "");
+    pollfd ready{service_.output, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, static_cast<int>(kPatience / std::chrono::milliseconds(1))), 1);
+    char byte = 0;
+    EXPECT_EQ(read(service_.output, &byte, 1), 0);
 }
 
 TEST_F(DemoRemote, AnswersHelpWithItsCommands) {
