@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/best_time.h"
 #include "bench_company.h"
 #include "console/console.h"
 #include "console/headless_device.h"
@@ -44,20 +45,6 @@ void WriteCompany(const ledger::ChartOfAccounts& chart,
     }
     WriteFile("BENCH.GL3", records);
     WriteFile("bench.journal", ledger::crosscheck::HledgerJournal(chart, entries));
-}
-
-// The best wall-clock time of `rounds` runs, in milliseconds.
-double BestMilliseconds(int rounds, const std::function<void()>& run) {
-    double best = 0;
-    for (int round = 0; round < rounds; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        if (round == 0 || took.count() < best) {
-            best = took.count();
-        }
-    }
-    return best;
 }
 
 struct ReportTimes {
@@ -99,7 +86,8 @@ ReportTimes TimeReports(ledger::Ledger& ledger, std::string& printed, int rounds
 
 double TimeHledger(const std::string& hledger, const std::vector<std::string>& arguments,
                    int rounds) {
-    return BestMilliseconds(rounds, [&] { ledger::crosscheck::RunCapturing(hledger, arguments); });
+    return bench::BestMilliseconds(rounds,
+                                   [&] { ledger::crosscheck::RunCapturing(hledger, arguments); });
 }
 
 int Run(const std::string& hledger, int rounds) {
