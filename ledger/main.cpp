@@ -16,7 +16,8 @@ constexpr const char* kUsage =
     "Run it in the directory that holds the company files NAME.GL1 (first line: the company\n"
     "title) and NAME.GL2 (the chart of accounts), and type NAME at the company prompt.\n"
     "Reports go to the printer named by the LPT1 setting: a file or device, or |command;\n"
-    "unset, the file lpt1.txt in the current directory.\n";
+    "unset, the file lpt1.txt in the current directory.\n"
+    "See ledger(1).\n";
 
 }  // namespace
 

@@ -21,7 +21,8 @@ std::string_view UsageText() {
            "DRIVE_B=/media/floppy.\n"
            "\n"
            "  -h, --help   show this help\n"
-           "  --version    show the version\n";
+           "  --version    show the version\n"
+           "See mover(1).\n";
 }
 
 std::string_view VersionText() {

@@ -21,7 +21,8 @@ constexpr const char* kUsage =
     "Settings: COM1 names the serial device (default /dev/ttyS0) or tcp:HOST:PORT for a serial\n"
     "server on the network; LPT1 the printer (a file or device, or |command; default lpt1.txt);\n"
     "DRIVE_X the directory that drive letter X: stands for. The help file NATTERN.DOC is read\n"
-    "from the current directory, or from where the program is installed.\n";
+    "from the current directory, or from where the program is installed.\n"
+    "See nattern(1).\n";
 
 // The run's defaults from an open text such as "COM1:115200,N,8,1".
 bool ApplyOpenText(RunDefaults& defaults, const char* text) {
