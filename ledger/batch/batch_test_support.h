@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,6 +40,39 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
     }
     return entries;
 }
+
+// Every entry of a directory created, deleted, renamed, written or changed in its attributes
+// while the watch is on, however briefly: a file made and removed again is seen too.
+class DirectoryWatch {
+  public:
+    explicit DirectoryWatch(const std::filesystem::path& directory)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(fd_, directory.c_str(),
+                          IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO |
+                              IN_ATTRIB | IN_CLOSE_WRITE);
+    }
+    ~DirectoryWatch() { close(fd_); }
+    DirectoryWatch(const DirectoryWatch&) = delete;
+    DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+    bool Watching() const { return fd_ >= 0; }
+    // The names changed so far, in order, one per event.
+    std::vector<std::string> Changes() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                names.push_back(event->len > 0 ? event->name : "");
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+  private:
+    int fd_;
+};
 
 // Runs a shell command line; its standard output and error are read back from files.
 inline BatchResult Shell(const std::string& command) {

@@ -18,6 +18,7 @@ using ledger::testing::ExampleFile;
 using ledger::testing::LedgerHarness;
 using testing::Batch;
 using testing::BatchResult;
+using testing::DirectoryWatch;
 using testing::Shell;
 using testing::ShellWord;
 using testing::Snapshot;
@@ -107,8 +108,10 @@ std::string RecordsBytes(const std::vector<TransactionRecord>& records) {
 std::string ExpectToolsAgree(const LedgerHarness& h, const std::string& company,
                              const Balances& expected) {
     auto before = Snapshot(h.directory());
+    DirectoryWatch watch(h.directory());
     BatchResult exported = Batch({"--export", "hledger", company, "123126"});
     EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     EXPECT_EQ(Snapshot(h.directory()), before);
     std::string journal = (h.directory() / "export.journal").string();
     h.WriteFile("export.journal", exported.out);

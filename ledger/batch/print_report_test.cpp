@@ -12,6 +12,7 @@ using ledger::testing::ExampleFile;
 using ledger::testing::LedgerHarness;
 using testing::Batch;
 using testing::BatchResult;
+using testing::DirectoryWatch;
 using testing::Shell;
 using testing::ShellWord;
 using testing::Snapshot;
@@ -85,9 +86,12 @@ TEST(PrintReport, PrintsTheBytesTheMenuPrintsAndChangesNothing) {
             LedgerHarness h;
             std::string(company) == "DEMO" ? WriteDemo(h) : WriteAcme(h);
             auto before = Snapshot(h.directory());
+            DirectoryWatch watch(h.directory());
+            ASSERT_TRUE(watch.Watching());
             BatchResult batch = Batch({"--print", report.name, company, "123126", "--output", "-"});
             EXPECT_EQ(batch.status, 0);
             EXPECT_EQ(batch.err, "");
+            EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
             EXPECT_EQ(Snapshot(h.directory()), before);
             EXPECT_FALSE(batch.out.empty());
             EXPECT_EQ(batch.out, PrintedFromTheMenu(h, company, report.choice));
@@ -106,11 +110,13 @@ TEST(PrintReport, LeavesNoTransactionsFileBehindAndKeepsAnEmptyOne) {
             h.WriteFile("ACME.GL3", "");
         }
         auto before = Snapshot(h.directory());
+        DirectoryWatch watch(h.directory());
         for (const char* report : {"balance-sheet", "income-statement", "general-ledger"}) {
             BatchResult batch = Batch({"--print", report, "acme", "123126", "--output", "-"});
             EXPECT_EQ(batch.status, 0) << batch.err;
             EXPECT_NE(batch.out.find("Acme Small Co."), std::string::npos);
         }
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
         EXPECT_EQ(Snapshot(h.directory()), before);
         EXPECT_EQ(h.Exists("ACME.GL3"), empty);
     }
