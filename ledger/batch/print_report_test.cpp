@@ -222,8 +222,10 @@ TEST(PrintReport, PdfIsRefusedInABuildWithoutAWriter) {
 
 std::string Binary(const LedgerHarness& h, const std::string& environment,
                    const std::string& arguments) {
-    BatchResult run = Shell("cd " + ShellWord(h.directory().string()) + " && " + environment + " " +
-                            ShellWord(LEDGER_BINARY) + " " + arguments);
+    // No terminal anywhere: no TERM, standard input from nothing, output into files.
+    BatchResult run =
+        Shell("cd " + ShellWord(h.directory().string()) + " && env -u TERM " + environment + " " +
+              ShellWord(LEDGER_BINARY) + " " + arguments + " </dev/null");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return run.out;
@@ -236,7 +238,7 @@ TEST(PrintReport, TheProgramPrintsToLpt1OrStandardOutput) {
     std::string expected =
         Batch({"--print", "general-ledger", "DEMO", "123126", "--output", "-"}).out;
     EXPECT_EQ(Binary(h, "LPT1=-", "--print general-ledger DEMO 123126"), expected);
-    EXPECT_EQ(Binary(h, "env -u LPT1", "--print general-ledger DEMO 123126"), "");
+    EXPECT_EQ(Binary(h, "-u LPT1", "--print general-ledger DEMO 123126"), "");
     EXPECT_EQ(h.ReadFile("lpt1.txt"), expected);
     EXPECT_EQ(Binary(h, "LPT1=lpt1.txt", "--print general-ledger DEMO 123126 --output -"),
               expected);
