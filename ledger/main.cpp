@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: ledger\n"
-    "       ledger --print REPORT COMPANY MMDDYY [--output PRINTER | --pdf FILE [--paper "
-    "a4|letter]]\n"
+    "       ledger --print REPORT COMPANY MMDDYY [--output PRINTER]\n"
+    "       ledger --print REPORT COMPANY MMDDYY --pdf FILE [--paper a4|letter]\n"
     "       ledger --export hledger|csv COMPANY MMDDYY\n"
     "Double-entry bookkeeping for a small business on an 80x25 text screen.\n"
     "Run it in the directory that holds the company files NAME.GL1 (first line: the company\n"
@@ -23,16 +23,16 @@ constexpr const char* kUsage =
     "Reports go to the printer named by the LPT1 setting: a file or device, or |command;\n"
     "unset, the file lpt1.txt in the current directory.\n"
     "\n"
-    "Without the screen:\n"
-    "  --print REPORT COMPANY MMDDYY   print one report for the period date MMDDYY, as the menu\n"
-    "                                  would, and end; REPORT is listing, balance-sheet,\n"
-    "                                  income-statement or general-ledger\n"
-    "  --output PRINTER                print there instead of LPT1 (same forms); - is standard\n"
-    "                                  output, as is LPT1=-\n"
-    "  --pdf FILE, --paper a4|letter   write the report as a PDF (when built with PDF output)\n"
-    "  --export FORMAT COMPANY MMDDYY  write the company to standard output: hledger (a journal\n"
-    "                                  for hledger and ledger-cli) or csv (one row per record)\n"
-    "These change no file of the company and refuse one that a session has open.\n";
+    "Without the screen (no file of the company is changed; a company that a session has\n"
+    "open is refused):\n"
+    "  --print REPORT COMPANY MMDDYY  print one report for the period date MMDDYY as the\n"
+    "                  menu would, and end; REPORT is listing, balance-sheet,\n"
+    "                  income-statement or general-ledger\n"
+    "  --output PRINTER  print there instead of LPT1 (the same forms); - is standard\n"
+    "                  output, as is LPT1=-\n"
+    "  --pdf FILE, --paper a4|letter  the report as a PDF (in builds with PDF output)\n"
+    "  --export FORMAT COMPANY MMDDYY  write the company to standard output: hledger\n"
+    "                  (a journal for hledger and ledger-cli) or csv (a row per record)\n";
 
 }  // namespace
 
