@@ -1,6 +1,10 @@
+#include "ledger/batch/print_report.h"
+
 #include <gtest/gtest.h>
 
+#include "ledger/batch/batch_company.h"
 #include "ledger/batch/batch_test_support.h"
+#include "ledger/batch/report_output.h"
 #include "ledger/data/period_close.h"
 #include "ledger/data/transaction_record.h"
 #include "ledger/testing/ledger_harness.h"
@@ -218,6 +222,26 @@ TEST(PrintReport, PdfIsRefusedInABuildWithoutAWriter) {
     EXPECT_EQ(batch.status, kBatchFailed);
     EXPECT_EQ(batch.err, "ledger: --pdf: PDF output is not available in this build\n");
     EXPECT_EQ(Snapshot(h.directory()), before);
+}
+
+// The seam a PDF writer plugs into: it is handed the whole report once it has printed, exactly
+// the printer's bytes, and nothing when the report fails.
+TEST(PrintReport, ACapturedOutputIsHandedTheWholeReportOnlyWhenItSucceeds) {
+    LedgerHarness h;
+    WriteAcme(h);
+    BatchRequest request =
+        ParseBatchRequest({"--print", "income-statement", "ACME", "123126", "--pdf", "x.pdf"});
+    std::vector<std::string> handed;
+    CapturedOutput output([&handed](std::string_view bytes) { handed.emplace_back(bytes); });
+    PrintReport(request, output);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0],
+              Batch({"--print", "income-statement", "ACME", "123126", "--output", "-"}).out);
+
+    h.WriteFile("ACME.GL2", " 100 , 1 , 0 ,Cash, 1 \r\n");
+    CapturedOutput failing([&handed](std::string_view bytes) { handed.emplace_back(bytes); });
+    EXPECT_THROW(PrintReport(request, failing), BatchFailure);
+    EXPECT_EQ(handed.size(), 1u);
 }
 
 std::string Binary(const LedgerHarness& h, const std::string& environment,
