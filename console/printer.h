@@ -77,5 +77,9 @@ class CapturePrinterSink : public PrinterSink {
 // The sink the LPT1 setting names: a file or device opened for appending, or "|command", a
 // command started for each report; unset, the file lpt1.txt in the current directory.
 std::unique_ptr<PrinterSink> OpenConfiguredPrinter();
+// The sink of a printer named as the LPT1 setting names one.
+std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target);
+// The printer as the LPT1 setting names it, "lpt1.txt" when unset.
+std::string ConfiguredPrinterName();
 
 }  // namespace console

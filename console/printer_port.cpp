@@ -116,10 +116,17 @@ void FailPrinter(int error, const std::string& where) {
     throw PrinterError(ErrorNumberOf(error), "printer " + where + ": " + std::strerror(error));
 }
 
-std::unique_ptr<PrinterSink> OpenConfiguredPrinter() {
+std::string ConfiguredPrinterName() {
     const char* setting = std::getenv("LPT1");
-    std::string target = setting && *setting ? setting : "lpt1.txt";
-    if (target[0] == '|') {
+    return setting && *setting ? setting : "lpt1.txt";
+}
+
+std::unique_ptr<PrinterSink> OpenConfiguredPrinter() {
+    return OpenPrinter(ConfiguredPrinterName());
+}
+
+std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target) {
+    if (!target.empty() && target[0] == '|') {
         return std::make_unique<PipePrinterSink>(target.substr(1));
     }
     return std::make_unique<FilePrinterSink>(target);

@@ -32,14 +32,15 @@ namespace {
 
 constexpr size_t kMaxTitleLength = 255;
 
-CompanyLock LockCompany(const std::string& controlFile, std::string_view companyName) {
+CompanyLock LockCompany(const std::string& controlFile, std::string_view companyName,
+                        CompanyLock::Mode mode) {
     std::string path;
     if (!ResolveFileName(controlFile, path)) {
         throw ControlFileMissing(controlFile + ": the drive is not mapped");
     }
     CompanyLock lock;
     try {
-        switch (lock.Take(path, controlFile, CompanyLock::Mode::kSession)) {
+        switch (lock.Take(path, controlFile, mode)) {
             case CompanyLock::Outcome::kHeld:
                 return lock;
             case CompanyLock::Outcome::kInUse:
@@ -69,11 +70,16 @@ std::string ReadCompanyTitle(const CompanyLock& lock, const std::string& control
     return title;
 }
 
-ChartOfAccounts ReadChart(const std::string& chartFile) {
+std::string ChartPath(const std::string& chartFile) {
     std::string path;
     if (!ResolveFileName(chartFile, path)) {
         throw ChartFileMissing(chartFile + ": the drive is not mapped");
     }
+    return path;
+}
+
+// The chart of `chartFile` (the name for messages), read from `path`.
+ChartOfAccounts ReadChart(const std::string& chartFile, const std::string& path) {
     int fd = OpenRegularFile(path, O_RDONLY, chartFile, step::kReadChartFile);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         throw ChartFileMissing(chartFile + ": " + std::strerror(errno));
@@ -91,15 +97,8 @@ ChartOfAccounts ReadChart(const std::string& chartFile) {
     return ParseChart(bytes, chartFile);
 }
 
-}  // namespace
-
-double LoadCompany(CompanyBooks& books, std::string_view companyName) {
-    CompanyFiles files = CompanyFiles::For(companyName);
-    books.lock.Release();
-    CompanyLock lock = LockCompany(files.ControlFile, companyName);
-    std::string title = ReadCompanyTitle(lock, files.ControlFile);
-    FinishInterruptedPeriodClose(files);
-    ChartOfAccounts chart = ReadChart(files.ChartFile);
+double Install(CompanyBooks& books, std::string_view companyName, CompanyFiles files,
+               std::string title, ChartOfAccounts chart, CompanyLock lock) {
     double total = 0;
     for (const Account& account : chart.accounts) {
         total += account.Balance;
@@ -110,6 +109,33 @@ double LoadCompany(CompanyBooks& books, std::string_view companyName) {
     books.chart = std::move(chart);
     books.lock = std::move(lock);
     return total;
+}
+
+}  // namespace
+
+double LoadCompany(CompanyBooks& books, std::string_view companyName) {
+    CompanyFiles files = CompanyFiles::For(companyName);
+    books.lock.Release();
+    CompanyLock lock = LockCompany(files.ControlFile, companyName, CompanyLock::Mode::kSession);
+    std::string title = ReadCompanyTitle(lock, files.ControlFile);
+    FinishInterruptedPeriodClose(files);
+    ChartOfAccounts chart = ReadChart(files.ChartFile, ChartPath(files.ChartFile));
+    books.readOnly = false;
+    return Install(books, companyName, std::move(files), std::move(title), std::move(chart),
+                   std::move(lock));
+}
+
+double LoadCompanyForReading(CompanyBooks& books, std::string_view companyName) {
+    CompanyFiles files = CompanyFiles::For(companyName);
+    books.lock.Release();
+    CompanyLock lock = LockCompany(files.ControlFile, companyName, CompanyLock::Mode::kReader);
+    std::string title = ReadCompanyTitle(lock, files.ControlFile);
+    std::string chartPath = ChartPath(files.ChartFile);
+    std::string path = CommittedPostedChart(files).value_or(chartPath);
+    ChartOfAccounts chart = ReadChart(files.ChartFile, path);
+    books.readOnly = true;
+    return Install(books, companyName, std::move(files), std::move(title), std::move(chart),
+                   std::move(lock));
 }
 
 void SaveChart(CompanyBooks& books) {

@@ -45,6 +45,8 @@ struct CompanyBooks {
     bool ChartChanged = false;
     bool IndexBuilt = false;
     bool NoTransactions = false;
+    // Loaded for reading only: nothing of the company is created, deleted or written.
+    bool readOnly = false;
     int TransactionCount = 0;
     TransactionIndex index;
     // The one company file that may be open.
@@ -76,6 +78,11 @@ struct ChartFileMissing : std::runtime_error {
 // is read), finishes an End of Period that a crash interrupted, and reads CompanyTitle and the
 // chart; returns the sum of all balances (the opening total). A company loaded before is let go.
 double LoadCompany(CompanyBooks& books, std::string_view companyName);
+
+// LoadCompany for a reader that changes nothing: the lock is shared with other readers (still
+// CompanyInUse while a session holds the company), an unfinished End of Period is read as it
+// will stand once finished, and the books are marked readOnly.
+double LoadCompanyForReading(CompanyBooks& books, std::string_view companyName);
 
 // Writes the chart: the new chart is complete and synced beside the old one, then replaces it by
 // one rename, the old one staying as the backup; the ChartFile is there, whole, at every instant,

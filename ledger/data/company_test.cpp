@@ -272,6 +272,42 @@ TEST_F(CompanyFilesOnDisk, ASessionExcludesEveryoneAndReadersShare) {
     }
 }
 
+// A reader shares the company with readers, keeps a session out while it reads, and is kept
+// out of a session's company.
+TEST_F(CompanyFilesOnDisk, AReaderSharesWithReadersOnly) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    CompanyBooks reader;
+    EXPECT_EQ(LoadCompanyForReading(reader, "ACME"), 0);
+    EXPECT_TRUE(reader.readOnly);
+    CompanyBooks secondReader;
+    EXPECT_EQ(LoadCompanyForReading(secondReader, "ACME"), 0);
+    EXPECT_THROW(LoadCompany(books, "ACME"), CompanyInUse);
+    reader.lock.Release();
+    secondReader.lock.Release();
+    LoadCompany(books, "ACME");
+    EXPECT_FALSE(books.readOnly);
+    EXPECT_THROW(LoadCompanyForReading(reader, "ACME"), CompanyInUse);
+}
+
+// An End of Period that archived the records but did not put its chart in place: a reader reads
+// the posted chart and leaves both in place; while the records are still there it reads the
+// chart as it was.
+TEST_F(CompanyFilesOnDisk, AReaderReadsAnUnfinishedCloseAsItWillStandAndFinishesNothing) {
+    const std::string posted = " 1000 , 1 , 0 ,Cash, 900 \r\n 2000 , 1 , 10 ,Sales,-900 \r\n";
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    dir.Write("ACME.GL2.posted", posted);
+    dir.Write("ACME.GL3", "1000CR123126X     Sale                    400         \r\n");
+    LoadCompanyForReading(books, "ACME");
+    EXPECT_EQ(books.chart.Slot(1).Balance, 500);
+    std::filesystem::rename(dir.path() / "ACME.GL3", dir.path() / "~ACME.GL3");
+    LoadCompanyForReading(books, "ACME");
+    EXPECT_EQ(books.chart.Slot(1).Balance, 900);
+    EXPECT_EQ(dir.Read("ACME.GL2"), chart);
+    EXPECT_EQ(dir.Read("ACME.GL2.posted"), posted);
+}
+
 TEST_F(CompanyFilesOnDisk, ACompanyFileThatIsNotARegularFileIsRefused) {
     struct Case {
         std::string file;

@@ -74,4 +74,18 @@ void FinishInterruptedPeriodClose(const CompanyFiles& files) {
     InstallReplacing(pending, chartPath, backupPath, step::kFinishPosting);
 }
 
+std::optional<std::string> CommittedPostedChart(const CompanyFiles& files) {
+    std::string chartPath;
+    std::string transactionsPath;
+    if (!ResolveFileName(files.ChartFile, chartPath) ||
+        !ResolveFileName(files.TransactionsFile, transactionsPath)) {
+        return std::nullopt;
+    }
+    std::string pending = PostedChartPath(chartPath);
+    if (!Exists(pending) || Exists(transactionsPath)) {
+        return std::nullopt;
+    }
+    return pending;
+}
+
 }  // namespace ledger

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ledger/data/company.h"
@@ -18,5 +19,9 @@ void CommitPeriodClose(CompanyBooks& books, const ChartOfAccounts& posted);
 // At start-up, a posted chart left by an End of Period that did not finish: put in place when
 // the period's records are already archived, thrown away while they are still there.
 void FinishInterruptedPeriodClose(const CompanyFiles& files);
+
+// The posted chart that FinishInterruptedPeriodClose would put in place, for a reader that may
+// change nothing: it holds the books as they stand once the close is finished.
+std::optional<std::string> CommittedPostedChart(const CompanyFiles& files);
 
 }  // namespace ledger

@@ -46,8 +46,12 @@ bool IndexOrder(const IndexEntry& a, const IndexEntry& b) {
 
 void OpenTransactions(CompanyBooks& books) {
     books.CloseAllFiles();
-    books.transactions.Open(
-        ResolvedFileName(books.files.TransactionsFile, step::kOpenTransactions));
+    std::string path = ResolvedFileName(books.files.TransactionsFile, step::kOpenTransactions);
+    if (books.readOnly) {
+        books.transactions.OpenForReading(path);
+    } else {
+        books.transactions.Open(path);
+    }
 }
 
 TransactionRecord ReadTransaction(CompanyBooks& books, int k) {
@@ -84,6 +88,9 @@ double ScanTransactions(CompanyBooks& books) {
 void DiscardEmptyTransactions(CompanyBooks& books) {
     std::string path = books.transactions.path();
     books.CloseAllFiles();
+    if (books.readOnly) {
+        return;
+    }
     if (path.empty()) {
         path = ResolvedFileName(books.files.TransactionsFile, step::kDeleteTransactions);
     }

@@ -38,6 +38,16 @@ void TransactionsFile::Open(const std::string& path) {
     created_ = true;
 }
 
+void TransactionsFile::OpenForReading(const std::string& path) {
+    Close();
+    path_ = path;
+    fd_ = OpenRegularFile(path, O_RDONLY, path, step::kOpenTransactions);
+    if (fd_ < 0 && errno != ENOENT) {
+        Fail(step::kOpenTransactions, "cannot open");
+    }
+    absent_ = fd_ < 0;
+}
+
 void TransactionsFile::Close() {
     if (fd_ >= 0) {
         close(fd_);
@@ -45,6 +55,7 @@ void TransactionsFile::Close() {
     }
     writable_ = false;
     created_ = false;
+    absent_ = false;
 }
 
 void TransactionsFile::OpenForWriting() {
@@ -67,6 +78,9 @@ void TransactionsFile::Fail(int step, const std::string& what) const {
 }
 
 int64_t TransactionsFile::Length() const {
+    if (absent_) {
+        return 0;
+    }
     struct stat st {};
     if (fstat(fd_, &st) != 0) {
         Fail(step::kReadTransaction, "cannot read the length");

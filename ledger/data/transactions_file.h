@@ -20,6 +20,8 @@ class TransactionsFile {
     // every report; the first write opens it for writing. A file that does not exist is created
     // empty. A FIFO, device or directory is refused (NotRegularFile).
     void Open(const std::string& path);
+    // Opens for reading only and creates nothing: a file that does not exist reads as empty.
+    void OpenForReading(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     void Close();
 
@@ -47,6 +49,7 @@ class TransactionsFile {
     int fd_ = -1;
     bool writable_ = false;
     bool created_ = false;  // this open created the file: its directory entry is not yet synced
+    bool absent_ = false;   // opened for reading where no file is: it reads as empty
     std::string path_;
 };
 

@@ -32,6 +32,22 @@ TEST(TransactionRecord, FieldsArePaddedOrCutAndEndWithCrLf) {
     EXPECT_EQ(back.CrossReference, "DOC123");
 }
 
+// Opened for reading, a missing file reads as empty and stays missing; an empty one stays too.
+TEST(TransactionsFileForReading, CreatesAndDeletesNothing) {
+    ScratchDirectory dir;
+    CompanyBooks books;
+    books.files = CompanyFiles::For("ACME");
+    books.readOnly = true;
+    EXPECT_EQ(BuildTransactionIndex(books), IndexOutcome::kFileEmpty);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "ACME.GL3"));
+    dir.Write("ACME.GL3", "");
+    EXPECT_EQ(BuildTransactionIndex(books), IndexOutcome::kFileEmpty);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "ACME.GL3"));
+    dir.Write("ACME.GL3", Record("1000", "123126", "250"));
+    EXPECT_EQ(BuildTransactionIndex(books), IndexOutcome::kReady);
+    EXPECT_EQ(books.index.size(), 1u);
+}
+
 TEST(TransactionRecord, ShortRecordReadsAsPaddedWithBlanks) {
     TransactionRecord record = TransactionRecord::FromBytes("1000CR0101");
     EXPECT_EQ(record.DateField, "0101  ");

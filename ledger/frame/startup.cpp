@@ -73,6 +73,21 @@ std::string TenCharacterDate(const std::string& digits) {
 
 }  // namespace
 
+bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
+    if (!IsValidDate(digits)) {
+        return false;
+    }
+    std::string dateText = DateText(TenCharacterDate(digits));
+    if (dateText.empty()) {
+        return false;
+    }
+    ledger.PeriodEndDate = dateText;
+    ledger.BalanceSheetDateLine = "As At " + dateText;
+    ledger.IncomeStatementDateLine = "For The Period Ended " + dateText;
+    ledger.PeriodLine = "Period Ended " + dateText;
+    return true;
+}
+
 bool EnterPeriodEnd(Ledger& ledger) {
     for (;;) {
         MessageLine(ledger, kBlankLine);
@@ -90,15 +105,9 @@ bool EnterPeriodEnd(Ledger& ledger) {
             ErrorMessage(ledger, "Invalid Date!  Try Again.");
             continue;
         }
-        std::string dateText = DateText(TenCharacterDate(typed));
-        if (dateText.empty()) {
-            continue;
+        if (SetPeriodEnd(ledger, typed)) {
+            return true;
         }
-        ledger.PeriodEndDate = dateText;
-        ledger.BalanceSheetDateLine = "As At " + dateText;
-        ledger.IncomeStatementDateLine = "For The Period Ended " + dateText;
-        ledger.PeriodLine = "Period Ended " + dateText;
-        return true;
     }
 }
 

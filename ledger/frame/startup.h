@@ -25,4 +25,8 @@ std::string OutOfBalanceProblem(const std::string& chartFile, double totalCents)
 // Asks for the period-end date and sets the period texts; false when left with Esc.
 bool EnterPeriodEnd(Ledger& ledger);
 
+// Sets the period texts from six MMDDYY digits as the period prompt takes them; false when the
+// prompt would not take them.
+bool SetPeriodEnd(Ledger& ledger, const std::string& digits);
+
 }  // namespace ledger
