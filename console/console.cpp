@@ -64,10 +64,11 @@ std::optional<Key> Console::PollKey() {
     constexpr Millis kFrame = 10;
     StartDueTones();
     Millis now = device_.Now();
+    // The key first: what it makes the program do should not wait for a frame to be drawn.
+    std::optional<Key> key = device_.WaitKey(now);
     if (now - shownAt_ >= kFrame) {
         ShowScreen();
     }
-    std::optional<Key> key = device_.WaitKey(now);
     if (key && RanTrap(*key)) {
         return std::nullopt;
     }

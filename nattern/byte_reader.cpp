@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +24,15 @@ bool ByteReader::AtEnd() {
         physicalEnd_ = n == 0;
     }
     return position_ == length_ || buffer_[position_] == 0x1A;
+}
+
+std::string_view ByteReader::Ahead(size_t most) {
+    if (AtEnd()) {
+        return {};
+    }
+    auto begin = reinterpret_cast<const char*>(buffer_.data() + position_);
+    std::string_view ahead(begin, std::min(most, length_ - position_));
+    return ahead.substr(0, ahead.find('\x1a'));
 }
 
 uint8_t ByteReader::Next() {

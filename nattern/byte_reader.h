@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace nattern {
@@ -13,6 +14,9 @@ class ByteReader {
     // Throws Failure when the file cannot be read.
     bool AtEnd();
     uint8_t Next();
+    // The bytes read ahead, up to the end or `most`; at least one unless at the end.
+    std::string_view Ahead(size_t most);
+    void Skip(size_t count) { position_ += count; }
 
   private:
     int fd_;

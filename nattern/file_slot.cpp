@@ -126,6 +126,11 @@ uint8_t FileSlot::ReadByte() {
     return reader_->Next();
 }
 
+std::string_view FileSlot::ReadAhead(size_t most) {
+    RequireMode(Mode::kReading);
+    return reader_->Ahead(most);
+}
+
 void FileSlot::Write(std::string_view bytes) {
     RequireMode(Mode::kWriting);
     pending_.append(bytes);

@@ -26,6 +26,9 @@ class FileSlot {
     void Close();
     bool AtEnd();
     uint8_t ReadByte();
+    // The bytes of the send file that are ready, up to `most`; then Skip those taken.
+    std::string_view ReadAhead(size_t most);
+    void Skip(size_t count) { reader_->Skip(count); }
     void Write(std::string_view bytes);
 
     Mode mode() const { return mode_; }

@@ -70,6 +70,30 @@ void ShowChar(Nattern& n, uint8_t code) {
     n.con.SetColour(7, 0);
 }
 
+void ShowSent(Nattern& n, std::string_view bytes) {
+    // Plain text with nothing to mask or print is the common case of a send: no need to go
+    // through ShowChar byte after byte.
+    bool plain = !n.term.MaskNext && !n.term.PrinterEcho && n.settings.DebugMode == "N";
+    if (plain) {
+        SetSourceColour(n);
+    }
+    for (char c : bytes) {
+        auto code = static_cast<uint8_t>(c);
+        if (code == 8 || code == 127) {
+            n.con.SetColour(7, 0);
+            ScreenBackspace(n);
+            if (plain) {
+                SetSourceColour(n);
+            }
+        } else if (!plain) {
+            ShowChar(n, code);
+        } else if (code > 30 || code == 13) {
+            n.con.screen().Put(code);
+        }
+    }
+    n.con.SetColour(7, 0);
+}
+
 void ScreenBackspace(Nattern& n) {
     if (n.con.Column() == 1) {
         return;

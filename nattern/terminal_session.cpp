@@ -15,7 +15,7 @@ namespace {
 
 // A burst of the send file ends after this many bytes, so that an XOFF, a key or a signal is
 // seen even while a file with no pacing goes out.
-constexpr int kMostBurst = 4096;
+constexpr size_t kMostBurst = 4096;
 
 // The whole number nearest to x, a half going up.
 int RoundHalfUp(double x) {
@@ -38,16 +38,11 @@ void EnterSession(Nattern& n) {
     }
 }
 
-// Sends a byte to the line, and echoes it on the screen in half duplex.
-void SendStep(Nattern& n, uint8_t code) {
-    Attempt(n, 3890, [&] { n.line.Send(code); });
-    if (n.settings.Duplex == "F") {
-        return;
-    }
-    if (code == 8 || code == 127) {
-        ScreenBackspace(n);
-    } else {
-        ShowChar(n, code);
+// Sends bytes to the line, and echoes them on the screen in half duplex.
+void SendStep(Nattern& n, std::string_view bytes) {
+    Attempt(n, 3890, [&] { n.line.Send(bytes); });
+    if (n.settings.Duplex != "F") {
+        ShowSent(n, bytes);
     }
 }
 
@@ -61,9 +56,24 @@ void FinishSend(Nattern& n) {
     ToggleSend(n);
 }
 
-// Feeds the send file to the line while pacing allows; true when it did anything.
+// The bytes that may go before the pacing waits for XON: up to and including a carriage
+// return in half duplex, a single byte in full duplex; all of them without XON.
+size_t PacedLength(const Nattern& n, std::string_view ahead) {
+    if (n.settings.XonChar == 0) {
+        return ahead.size();
+    }
+    if (n.settings.Duplex == "F") {
+        return 1;
+    }
+    size_t carriageReturn = ahead.find('\r');
+    return carriageReturn == std::string_view::npos ? ahead.size() : carriageReturn + 1;
+}
+
+// Feeds the send file to the line while pacing allows; true when it did anything. The bytes go
+// in runs, each as the byte-after-byte send would have sent them.
 bool SendFromFile(Nattern& n) {
-    for (int sent = 0; n.term.Sending && sent < kMostBurst; ++sent) {
+    size_t sent = 0;
+    while (n.term.Sending && sent < kMostBurst) {
         bool atEnd = true;
         Attempt(n, 3930, [&] { atEnd = n.TransferFile.AtEnd(); });
         if (atEnd) {
@@ -73,16 +83,19 @@ bool SendFromFile(Nattern& n) {
         if (!n.term.SendReady) {
             return sent > 0;
         }
-        n.term.Source = CharSource::kDisk;
-        AddToTransferCount(n.term, 1);
-        uint8_t byte = 0;
-        if (!Attempt(n, 4040, [&] { byte = n.TransferFile.ReadByte(); })) {
-            continue;
+        std::string_view run;
+        if (!Attempt(n, 4040, [&] { run = n.TransferFile.ReadAhead(kMostBurst - sent); })) {
+            return true;
         }
-        if (n.settings.XonChar != 0 && (byte == 13 || n.settings.Duplex == "F")) {
+        run = run.substr(0, PacedLength(n, run));
+        n.term.Source = CharSource::kDisk;
+        AddToTransferCount(n.term, static_cast<int>(run.size()));
+        n.TransferFile.Skip(run.size());
+        if (n.settings.XonChar != 0 && (run.back() == '\r' || n.settings.Duplex == "F")) {
             n.term.SendReady = false;
         }
-        SendStep(n, byte);
+        SendStep(n, run);
+        sent += run.size();
     }
     return true;
 }
@@ -140,7 +153,8 @@ bool Pass(Nattern& n) {
             SendBreak(n);
             return true;
         }
-        SendStep(n, key->code);
+        char typed = static_cast<char>(key->code);
+        SendStep(n, std::string_view(&typed, 1));
         busy = true;
     }
     if (n.term.Sending) {

@@ -60,14 +60,14 @@ void DescriptorLine::GoneAway(int error) {
     diagnostic_ = std::string("the line went away: ") + std::strerror(error);
 }
 
-void DescriptorLine::Send(uint8_t byte) {
+void DescriptorLine::Send(std::string_view bytes) {
     if (fd_ < 0) {
         throw Failure{52, "the line is not open"};
     }
     if (gone_) {
         throw Failure{57, diagnostic_};
     }
-    toSend_.push_back(static_cast<char>(byte));
+    toSend_.append(bytes);
     if (toSend_.size() >= kSendBatch) {
         Flush();
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace nattern::serial {
 
@@ -25,7 +26,7 @@ class SerialLine {
     virtual void Close() = 0;
 
     // Bytes to send are gathered and go out at the latest with Flush.
-    virtual void Send(uint8_t byte) = 0;
+    virtual void Send(std::string_view bytes) = 0;
     virtual void Flush() = 0;
     // The bytes waiting in the receive buffer, at most kMostReported.
     virtual int Waiting() = 0;

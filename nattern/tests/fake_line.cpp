@@ -27,9 +27,9 @@ void FakeLine::Close() {
     open_ = false;
 }
 
-void FakeLine::Send(uint8_t byte) {
+void FakeLine::Send(std::string_view bytes) {
     RequireOpen();
-    sent.push_back(static_cast<char>(byte));
+    sent.append(bytes);
 }
 
 int FakeLine::Waiting() {

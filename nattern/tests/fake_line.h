@@ -33,7 +33,7 @@ class FakeLine : public serial::SerialLine {
     bool AdapterPresent() override { return present; }
     void Open(const std::string& openText) override;
     void Close() override;
-    void Send(uint8_t byte) override;
+    void Send(std::string_view bytes) override;
     void Flush() override {}
     int Waiting() override;
     std::string Take(int count) override;

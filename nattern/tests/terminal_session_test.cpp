@@ -161,6 +161,26 @@ TEST(TerminalSession, ASendPausesAfterEachCarriageReturnUntilXon) {
     EXPECT_EQ(paced.Attribute(3, 1), MakeAttribute(0, 7));  // sent text in the disk's colours
 }
 
+TEST(TerminalSession, ASentFileIsEchoedInHalfDuplexAsTypedTextWouldBe) {
+    NatternHarness h;
+    const std::string sent =
+        "ab\bc\x07"
+        "d\x7f\x7f\x7f"
+        "xyz\x7f\r";
+    h.WriteFile("ECHO.TXT", sent + "more");
+    h.Connect();
+    h.n.TransferFile.OpenForReading("ECHO.TXT");
+    h.device.PressExtended(kF6);
+    RunSession(h);
+    EXPECT_EQ(h.line.sent, sent);  // then it waits for XON
+    EXPECT_EQ(h.n.term.TransferCount, 14);
+    // After " <Send on> " the echo of what was sent: typed text would show the same.
+    EXPECT_EQ(h.Text(2, 12, 3), "xy ");
+    EXPECT_EQ(h.Attribute(2, 12), MakeAttribute(0, 7));
+    EXPECT_EQ(h.Attribute(2, 14), MakeAttribute(7, 0));  // erased in the normal colours
+    EXPECT_EQ(h.con.Row(), 3);
+}
+
 TEST(TerminalSession, WithXonDisabledAnXoffPausesTheSendUntilAByteOfCodeZero) {
     NatternHarness h;
     std::string text(10000, 'x');
