@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -77,8 +78,10 @@ int Run(const std::string& ledgerBinary, const std::string& hledger, int rounds)
     double ratio = ours.best / theirs.best;
     std::printf("ratio ours/hledger: %.4f (target at most %.4f): %s\n", ratio, kTargetRatio,
                 ratio <= kTargetRatio ? "met" : "MISSED");
-    std::printf(
-        "ledger --print general-ledger --pdf: not timed, PDF output is not in this build\n");
+    Timed pdf = BestOf(rounds, ledgerBinary,
+                       {"--print", "general-ledger", "BENCH", "123126", "--pdf", "bench.pdf"});
+    std::printf("ledger --print general-ledger --pdf: %8.2f ms (%ju bytes of PDF)\n", pdf.best,
+                static_cast<uintmax_t>(std::filesystem::file_size("bench.pdf")));
     return 0;
 }
 
