@@ -409,6 +409,20 @@ TEST_F(CrossDeviceTest, SettlesTheFilesBeforeACopyThatFailsInABatch) {
     EXPECT_EQ(ReadFile(source_ / "E.DAT"), "e");
 }
 
+// Destinations on both file systems in one run: the batch for the other one is settled before a
+// file renamed on this one is written, so the names come in the order of the files.
+TEST_F(CrossDeviceTest, SettlesABatchBeforeARenameOnTheSameFileSystem) {
+    CreateTree(source_.path(), {"N/", "M1.DAT=m1", "M2.DAT=m2", "N1.DAT=n1"});
+    fs::create_directory_symlink(target_, source_ / "M");
+
+    const MoverResult result = RunMover({"*.DAT", "?\\*.*"}, source_.path());
+
+    EXPECT_EQ(result.out, "M/M1.DAT\r\nM/M2.DAT\r\nN/N1.DAT\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"M1.DAT=m1", "M2.DAT=m2"}));
+    EXPECT_EQ(Names(source_.path()), (std::vector<std::string>{"M", "N/", "N/N1.DAT"}));
+}
+
 // Marks a file so that it cannot be deleted, as long as the object lives.
 class Undeletable {
   public:
