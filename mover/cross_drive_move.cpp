@@ -60,6 +60,9 @@ StepError CopyRegularFile(const std::string& source, const struct stat& info, Te
     if (!temp.SetTimes(times)) {
         return DestFailure(message::kDateTimeError);
     }
+    if (!watch.SyncsWhole(temp.device()) && fsync(temp.fd()) != 0) {
+        return DestFailure(message::kCloseError);
+    }
     if (!temp.Close()) {
         return DestFailure(message::kCloseError);
     }

@@ -20,12 +20,19 @@ class FileSystemWatch {
 
     // Watches the file system of a copy just created. False, with errno, when it cannot.
     bool Watch(const TempFile& temp);
+    // Whether one sync of the file system puts everything written to it on disk, caches of the
+    // device included. Where it may not, each copy is synced by itself before it is closed.
+    bool SyncsWhole(dev_t device) const;
     // Puts everything written to the file system on disk: 0 or the errno of the failure.
     int Sync(dev_t device) const;
     void Clear();
 
   private:
-    std::map<dev_t, int> handles_;
+    struct Handle {
+        int fd;
+        bool syncs_whole;
+    };
+    std::map<dev_t, Handle> handles_;
 };
 
 }  // namespace mover
