@@ -91,6 +91,7 @@ StepError CopyLink(const std::string& source, const struct stat& info, TempFile&
     return std::nullopt;
 }
 
+// What is checked before anything is created, in the order of the checks.
 StepError Checks(const FileMove& move, const struct stat& info, bool replace) {
     if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
         return CopyFailure{message::kFileNotFound, 0, true};
