@@ -1,19 +1,42 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "file_move.h"
+#include "file_system_watch.h"
 #include "message_writer.h"
+#include "temp_file.h"
 
 namespace mover {
 
-enum class CrossDriveResult { kMoved, kRunGoesOn, kFailed };
+// Why a file was not moved to another file system: the message, the errno behind it (0 when
+// the system gave none), whether the call that failed was on the source rather than on the
+// destination, and whether the run goes on with the next file.
+struct CopyFailure {
+    std::string_view message;
+    int err = 0;
+    bool on_source = false;
+    std::string_view why = {};  // the reason when it is not the system's
+    bool run_goes_on = false;
+};
 
-// Moves a file to another file system by copying it and deleting the source, which is deleted
-// only once the complete copy, with the source's times, permissions and owner, is on disk
-// under the destination name. On any failure the source stays and no copy is left, and the
-// system's reason goes beside the message.
-CrossDriveResult CrossDriveMove(const FileMove& move, bool replace, MessageWriter& out);
+// The message, and beside it the system's reason on the named file.
+void ReportFailure(const FileMove& move, const CopyFailure& failure, MessageWriter& out);
+
+// A copy ready to be put in place.
+struct ReadyCopy {
+    std::unique_ptr<TempFile> temp;
+    std::uint64_t size = 0;
+};
+
+// The first half of a move to another file system: the checks, and the complete copy with the
+// source's times, permissions and owner under a hidden name beside the destination, closed but
+// not yet durable. None when the copy is ready; on failure the source stays, no copy is left,
+// and nothing has been written to the output yet.
+std::optional<CopyFailure> PrepareCopy(const FileMove& move, bool replace, FileSystemWatch& watch,
+                                       ReadyCopy& ready);
 
 }  // namespace mover

@@ -1,5 +1,6 @@
 #include "file_copy.h"
 
+#include <fcntl.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
 
@@ -10,10 +11,31 @@ namespace mover {
 
 namespace {
 
-constexpr std::size_t kKernelChunk = std::size_t{64} << 20;
+constexpr std::size_t kKernelChunk = std::size_t{8} << 20;
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
+constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
+
 enum class Outcome { kDone, kUnsupported, kFailed };
+
+// Hands a long copy to the disk as it grows, so that the disk writes while the copy goes on
+// instead of all at the sync that makes it durable, which also reports what failed. A short copy
+// is left to that sync.
+class WriteBack {
+  public:
+    explicit WriteBack(int fd) : fd_(fd) {}
+    void CopiedUpTo(std::uint64_t total) {
+        if (total - started_ >= kWriteBackStep) {
+            sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(total - started_),
+                            SYNC_FILE_RANGE_WRITE);
+            started_ = total;
+        }
+    }
+
+  private:
+    int fd_;
+    std::uint64_t started_ = 0;
+};
 
 bool IsUnsupported(int err) {
     return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
@@ -22,11 +44,12 @@ bool IsUnsupported(int err) {
 // Runs one kernel transfer until it reports the end, counting what it copied. Both the read
 // and the write position move with it, so a fallback goes on from where it stopped.
 template <typename Transfer>
-Outcome KernelCopy(Transfer transfer, std::uint64_t& total) {
+Outcome KernelCopy(Transfer transfer, std::uint64_t& total, WriteBack& write_back) {
     for (;;) {
         const ssize_t copied = transfer();
         if (copied > 0) {
             total += static_cast<std::uint64_t>(copied);
+            write_back.CopiedUpTo(total);
             continue;
         }
         if (copied == 0) {
@@ -53,7 +76,7 @@ bool WriteAll(int out, const char* data, std::size_t size) {
     return true;
 }
 
-bool BufferedCopy(int in, int out, std::uint64_t& total) {
+bool BufferedCopy(int in, int out, std::uint64_t& total, WriteBack& write_back) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     for (;;) {
         const ssize_t got = read(in, buffer.get(), kBufferSize);
@@ -67,6 +90,7 @@ bool BufferedCopy(int in, int out, std::uint64_t& total) {
             return false;
         }
         total += static_cast<std::uint64_t>(got);
+        write_back.CopiedUpTo(total);
     }
 }
 
@@ -74,13 +98,16 @@ bool BufferedCopy(int in, int out, std::uint64_t& total) {
 
 std::optional<std::uint64_t> CopyFileData(int in, int out) {
     std::uint64_t total = 0;
-    Outcome outcome = KernelCopy(
-        [&] { return copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); }, total);
+    WriteBack write_back(out);
+    Outcome outcome =
+        KernelCopy([&] { return copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); },
+                   total, write_back);
     if (outcome == Outcome::kUnsupported) {
-        outcome = KernelCopy([&] { return sendfile(out, in, nullptr, kKernelChunk); }, total);
+        outcome =
+            KernelCopy([&] { return sendfile(out, in, nullptr, kKernelChunk); }, total, write_back);
     }
     // Only a plain read of nothing proves the source exhausted, whatever a kernel transfer said.
-    if (outcome == Outcome::kFailed || !BufferedCopy(in, out, total)) {
+    if (outcome == Outcome::kFailed || !BufferedCopy(in, out, total, write_back)) {
         return std::nullopt;
     }
     return total;

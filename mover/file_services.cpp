@@ -24,8 +24,8 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Whether two names are on one mount, as a rename between them needs; true when it cannot be
-// told, so that the rename's own answer stands.
+}  // namespace
+
 bool OnOneMount(const std::string& first, const std::string& second) {
     struct statx a {};
     struct statx b {};
@@ -38,8 +38,6 @@ bool OnOneMount(const std::string& first, const std::string& second) {
     }
     return a.stx_dev_major == b.stx_dev_major && a.stx_dev_minor == b.stx_dev_minor;
 }
-
-}  // namespace
 
 EntryKind KindOf(const std::string& path) {
     struct stat info {};

@@ -26,6 +26,10 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 // the same device", which this system reports only after the missing directory.
 SystemAnswer RenameFile(const std::string& from, const std::string& to);
 
+// Whether two names are on one mount, as a rename between them needs; true when it cannot be
+// told, so that the rename's own answer stands. The first name is not followed when a link.
+bool OnOneMount(const std::string& first, const std::string& second);
+
 SystemAnswer DeleteFile(const std::string& path);
 
 // A file as this system knows it, whatever name it goes by.

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "build_dest_name.h"
-#include "cross_drive_move.h"
 #include "dos_path.h"
 #include "file_services.h"
 #include "outcomes.h"
@@ -29,7 +28,9 @@ Mover::Mover(CommandLine line, const DriveMap& drives, MessageWriter& out)
       drives_(drives),
       out_(out),
       search_(drives),
-      may_enter_directory_(!line_.DestPattern.empty()) {}
+      may_enter_directory_(!line_.DestPattern.empty()),
+      batch_([this](const FileMove& move) { return MayReplace(move); },
+             [this](const FileMove& move) { Moved(move); }) {}
 
 int Mover::Run() {
     if (!drives_.IsValidDriveOf(line_.SourcePattern) ||
@@ -54,6 +55,9 @@ int Mover::Run() {
         if (const RunEnd end = NextFile(*found)) {
             return *end;
         }
+    }
+    if (const RunEnd end = SettleBatch()) {
+        return *end;
     }
     return status::kAllDone;
 }
@@ -144,11 +148,23 @@ Mover::RunEnd Mover::AfterFirstRename(SystemAnswer answer, const FileMove& move)
 Mover::RunEnd Mover::NextFile(const std::string& found) {
     const std::optional<std::string> dest = BuildDestName(line_.DestPattern, found);
     if (!dest) {
+        if (const RunEnd end = SettleBatch()) {
+            return end;
+        }
         return End(message::kParsingError, status::kParsingError);
     }
     const FileMove move = MoveOf(found, *dest);
+    if (CrossesFileSystems(move)) {
+        return MoveInBatch(move);
+    }
+    if (const RunEnd end = SettleBatch()) {
+        return end;
+    }
     out_.Line(move.dest_name);
-    const SystemAnswer answer = Rename(move);
+    return AfterNextRename(Rename(move), move);
+}
+
+Mover::RunEnd Mover::AfterNextRename(SystemAnswer answer, const FileMove& move) {
     switch (answer.code) {
         case DosError::kNone:
             return Moved(move);
@@ -164,6 +180,54 @@ Mover::RunEnd Mover::NextFile(const std::string& found) {
             }
             return ReplaceAndRetry(move);
     }
+}
+
+// The rename of a name on another file system moves nothing: it is tried as the system does,
+// and its answer and the copy's failure are written only after the files before it are settled.
+Mover::RunEnd Mover::MoveInBatch(const FileMove& move) {
+    const SystemAnswer answer = Rename(move);
+    std::optional<CopyFailure> failure;
+    if (answer.code == DosError::kNotSameDevice) {
+        failure = batch_.Add(move, false);
+        if (!failure) {
+            return batch_.Full() ? SettleBatch() : std::nullopt;
+        }
+    }
+    if (const RunEnd end = SettleBatch()) {
+        return end;
+    }
+    out_.Line(move.dest_name);
+    return failure ? Reported(move, *failure) : AfterNextRename(answer, move);
+}
+
+// Told by the mount, once per destination directory; a wrong guess costs only speed, as the
+// rename's answer decides what happens.
+bool Mover::CrossesFileSystems(const FileMove& move) {
+    if (!move.dest) {
+        return true;
+    }
+    std::string directory = DirectoryOf(*move.dest);
+    if (!crossing_ || crossing_->directory != directory) {
+        const bool crosses = !OnOneMount(move.source, NearestExistingDirectory(directory));
+        crossing_ = Crossing{std::move(directory), crosses};
+    }
+    return crossing_->crosses;
+}
+
+Mover::RunEnd Mover::SettleBatch() {
+    if (batch_.empty() || batch_.Settle(out_)) {
+        return std::nullopt;
+    }
+    return status::kCrossDriveFailed;
+}
+
+Mover::RunEnd Mover::Reported(const FileMove& move, const CopyFailure& failure) {
+    ReportFailure(move, failure, out_);
+    return failure.run_goes_on ? std::nullopt : RunEnd(status::kCrossDriveFailed);
+}
+
+bool Mover::MayReplace(const FileMove& move) const {
+    return line_.ReplaceOption && !WrittenThisRun(move);
 }
 
 Mover::RunEnd Mover::ReplaceAndRetry(const FileMove& move) {
@@ -189,17 +253,12 @@ Mover::RunEnd Mover::ReplaceAndRetry(const FileMove& move) {
     }
 }
 
+// The name is written and no batch waits: the file is moved before the run goes on.
 Mover::RunEnd Mover::MoveAcrossDrives(const FileMove& move) {
-    const bool replace = line_.ReplaceOption && !WrittenThisRun(move);
-    switch (CrossDriveMove(move, replace, out_)) {
-        case CrossDriveResult::kMoved:
-            return Moved(move);
-        case CrossDriveResult::kRunGoesOn:
-            return std::nullopt;
-        case CrossDriveResult::kFailed:
-            break;
+    if (const std::optional<CopyFailure> failure = batch_.Add(move, true)) {
+        return Reported(move, *failure);
     }
-    return status::kCrossDriveFailed;
+    return SettleBatch();
 }
 
 // With /D the destination is deleted, unless it is the source itself under this or another

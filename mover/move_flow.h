@@ -5,6 +5,8 @@
 #include <string>
 
 #include "command_line.h"
+#include "copy_batch.h"
+#include "cross_drive_move.h"
 #include "directory_search.h"
 #include "dos_error.h"
 #include "drive_map.h"
@@ -19,6 +21,8 @@ namespace mover {
 class Mover {
   public:
     Mover(CommandLine line, const DriveMap& drives, MessageWriter& out);
+    Mover(const Mover&) = delete;
+    Mover& operator=(const Mover&) = delete;
     // The exit status.
     int Run();
 
@@ -33,6 +37,12 @@ class Mover {
     RunEnd OntoExistingFile(const FileMove& move);
     RunEnd AfterFirstRename(SystemAnswer answer, const FileMove& move);
     RunEnd NextFile(const std::string& found);
+    RunEnd AfterNextRename(SystemAnswer answer, const FileMove& move);
+    bool CrossesFileSystems(const FileMove& move);
+    RunEnd MoveInBatch(const FileMove& move);
+    RunEnd SettleBatch();
+    RunEnd Reported(const FileMove& move, const CopyFailure& failure);
+    bool MayReplace(const FileMove& move) const;
     RunEnd ReplaceAndRetry(const FileMove& move);
     RunEnd MoveAcrossDrives(const FileMove& move);
     SystemAnswer ReplaceDestination(const FileMove& move) const;
@@ -54,6 +64,15 @@ class Mover {
     bool may_enter_directory_;
     // The files this run has put in place: /D replaces only files that were there before it.
     std::set<FileId> written_;
+    // Moves to another file system wait here, their names unwritten, until the batch is full or
+    // anything else is to be written.
+    CopyBatch batch_;
+    // Whether names in the last destination directory are on another file system.
+    struct Crossing {
+        std::string directory;
+        bool crosses;
+    };
+    std::optional<Crossing> crossing_;
 };
 
 }  // namespace mover

@@ -1,8 +1,8 @@
 #include "signal_cleanup.h"
 
-#include <limits.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace mover {
@@ -12,8 +12,8 @@ namespace {
 // SIGXFSZ too: a file-size limit reached during the copy ends the run by it.
 constexpr int kTerminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
 
-char path_to_remove[PATH_MAX + 1];
-volatile sig_atomic_t removal_registered = 0;
+// Each taken slot holds its own copy of a path; the handler reads only these pointers.
+char* volatile paths_to_remove[kMaxRemovals];
 
 sigset_t TerminatingSet() {
     sigset_t set;
@@ -25,8 +25,10 @@ sigset_t TerminatingSet() {
 }
 
 extern "C" void RemoveAndResignal(int signal_number) {
-    if (removal_registered) {
-        unlink(path_to_remove);
+    for (int slot = 0; slot < kMaxRemovals; ++slot) {
+        if (char* const path = paths_to_remove[slot]) {
+            unlink(path);
+        }
     }
     signal(signal_number, SIG_DFL);
     raise(signal_number);
@@ -61,19 +63,24 @@ SignalHold::~SignalHold() {
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-bool RegisterForRemoval(const std::string& path) {
-    if (path.size() > PATH_MAX) {
-        return false;
-    }
+int RegisterForRemoval(const std::string& path) {
     InstallHandlers();
-    removal_registered = 0;
-    std::memcpy(path_to_remove, path.c_str(), path.size() + 1);
-    removal_registered = 1;
-    return true;
+    for (int slot = 0; slot < kMaxRemovals; ++slot) {
+        if (paths_to_remove[slot] == nullptr) {
+            paths_to_remove[slot] = strdup(path.c_str());
+            return paths_to_remove[slot] != nullptr ? slot : -1;
+        }
+    }
+    return -1;
 }
 
-void ClearRemoval() {
-    removal_registered = 0;
+void ClearRemoval(int slot) {
+    if (slot < 0) {
+        return;
+    }
+    char* const path = paths_to_remove[slot];
+    paths_to_remove[slot] = nullptr;
+    std::free(path);
 }
 
 }  // namespace mover

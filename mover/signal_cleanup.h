@@ -19,10 +19,14 @@ class SignalHold {
     sigset_t previous_;
 };
 
-// The one temporary file in flight, removed when a terminating signal ends the run (then the
-// signal ends it as it would have). Signals the caller ignores stay ignored. False when the
-// path is too long to keep.
-bool RegisterForRemoval(const std::string& path);
-void ClearRemoval();
+// How many temporary files may be in flight at once.
+inline constexpr int kMaxRemovals = 1024;
+
+// A temporary file in flight, removed when a terminating signal ends the run (then the signal
+// ends it as it would have). Signals the caller ignores stay ignored. Call with the signals
+// held. Gives the slot to clear, or -1 when every slot is taken.
+int RegisterForRemoval(const std::string& path);
+// Call with the signals held.
+void ClearRemoval(int slot);
 
 }  // namespace mover

@@ -1,6 +1,7 @@
 #include "temp_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,17 +34,34 @@ TempFile::~TempFile() {
     if (!path_.empty()) {
         SignalHold hold;
         unlink(path_.c_str());
-        ClearRemoval();
+        Unregister();
     }
 }
 
+// Call with the signals held.
 bool TempFile::Register(std::string path) {
-    if (!RegisterForRemoval(path)) {
+    struct stat info {};
+    int err = 0;
+    if (lstat(path.c_str(), &info) != 0) {
+        err = errno;
+    } else if ((slot_ = RegisterForRemoval(path)) < 0) {
+        err = EMFILE;  // more copies in flight than can be cleaned up after a signal
+    }
+    if (err != 0) {
         unlink(path.c_str());
+        errno = err;
         return false;
     }
+    device_ = info.st_dev;
     path_ = std::move(path);
     return true;
+}
+
+// Call with the signals held.
+void TempFile::Unregister() {
+    ClearRemoval(slot_);
+    slot_ = -1;
+    path_.clear();
 }
 
 bool TempFile::CreateFile() {
@@ -90,37 +108,32 @@ bool TempFile::SetTimes(const struct stat& source) {
     return utimensat(AT_FDCWD, path_.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool TempFile::SyncAndClose() {
+bool TempFile::Close() {
     if (fd_ < 0) {
         return true;
     }
-    const bool synced = fsync(fd_) == 0;
     const bool closed = close(fd_) == 0;
     fd_ = -1;
-    return synced && closed;
+    return closed;
 }
 
-TempFile::CommitResult TempFile::Commit(const std::string& dest, bool replace) {
-    {
-        SignalHold hold;
-        const int err = replace ? (std::rename(path_.c_str(), dest.c_str()) == 0 ? 0 : errno)
-                                : RenameNoReplace(path_, dest);
-        if (err == EEXIST) {
-            return CommitResult::kDestinationExists;
-        }
-        if (err != 0) {
-            return CommitResult::kRenameFailed;
-        }
-        path_.clear();
-        ClearRemoval();
+TempFile::PlaceResult TempFile::Place(const std::string& dest, bool replace) {
+    SignalHold hold;
+    int err = RenameNoReplace(path_, dest);
+    PlaceResult placed = PlaceResult::kPlaced;
+    if (err == EEXIST && replace) {
+        err = std::rename(path_.c_str(), dest.c_str()) == 0 ? 0 : errno;
+        placed = PlaceResult::kReplaced;
     }
-    if (!SyncDirectory(directory_)) {
-        const int err = errno;
-        unlink(dest.c_str());
+    if (err == EEXIST) {
+        return PlaceResult::kDestinationExists;
+    }
+    if (err != 0) {
         errno = err;
-        return CommitResult::kSyncFailed;
+        return PlaceResult::kRenameFailed;
     }
-    return CommitResult::kCommitted;
+    Unregister();
+    return placed;
 }
 
 }  // namespace mover

@@ -6,12 +6,12 @@
 
 namespace mover {
 
-// A copy in the making, under a hidden name in its destination's directory. Until it is
-// committed to the destination name it is removed when it goes out of scope, and when a
-// terminating signal ends the run.
+// A copy in the making, under a hidden name in its destination's directory. Until it is placed
+// under the destination name it is removed when it goes out of scope, and when a terminating
+// signal ends the run.
 class TempFile {
   public:
-    enum class CommitResult { kCommitted, kDestinationExists, kRenameFailed, kSyncFailed };
+    enum class PlaceResult { kPlaced, kReplaced, kDestinationExists, kRenameFailed };
 
     explicit TempFile(std::string directory) : directory_(std::move(directory)) {}
     ~TempFile();
@@ -22,23 +22,30 @@ class TempFile {
     bool CreateFile();
     bool CreateLink(const std::string& target);
 
+    const std::string& directory() const { return directory_; }
+    // The file system that holds it, once created.
+    dev_t device() const { return device_; }
+    // Open from CreateFile until Close; -1 for a link.
     int fd() const { return fd_; }
     // Keeps the owner where this user may, and the permission bits; set-user and set-group bits
     // only with the owner.
     bool TakeOwnerAndMode(const struct stat& source);
     bool SetTimes(const struct stat& source);
-    // Flushes the file to disk and closes it.
-    bool SyncAndClose();
-    // Gives the copy its destination name (replacing a file there only when asked) and makes
-    // that name durable. On failure errno tells why.
-    CommitResult Commit(const std::string& dest, bool replace);
+    // Closes the file without waiting for the disk: whoever places it makes it durable first.
+    bool Close();
+    // Gives the copy its destination name, replacing a file there only when asked. The name is
+    // not yet durable: the directory still has to be synced. On failure errno tells why.
+    PlaceResult Place(const std::string& dest, bool replace);
 
   private:
     bool Register(std::string path);
+    void Unregister();
 
     std::string directory_;
-    std::string path_;  // empty once committed
+    std::string path_;  // empty once placed
+    int slot_ = -1;     // the removal slot while path_ is set
     int fd_ = -1;
+    dev_t device_ = 0;
 };
 
 }  // namespace mover

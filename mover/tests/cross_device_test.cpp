@@ -2,7 +2,9 @@
 // mounts when it runs as root, else /dev/shm when that is another file system.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,13 @@ void SetTimes(const fs::path& path, timespec mtime) {
 std::string DisplayedName(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
+}
+
+// The copies in the making: hidden names beside their destinations.
+std::size_t CopiesInTheMaking(const fs::path& directory) {
+    const std::vector<std::string> names = Names(directory);
+    return std::count_if(names.begin(), names.end(),
+                         [](const std::string& name) { return name.starts_with(".mover-"); });
 }
 
 struct stat StatOf(const fs::path& path) {
@@ -333,6 +342,155 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenASignalEndsTheCopy) {
     EXPECT_EQ(result.out, "B:BIG.DAT\r\n");
     EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
+}
+
+// The first file is moved on its own; the next ones wait as copies in the making until their
+// batch is settled. A signal then leaves each where it was.
+TEST_F(CrossDeviceTest, LeavesEveryFileWholeWhenASignalEndsABatch) {
+    CreateTree(source_.path(), {"A.DAT=a", "B.DAT=b", "C.DAT=c", "E.DAT=e"});
+    const std::string content = RandomBytes(300 * 1024, 10);
+    WriteFile(source_ / "D.DAT", content);
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "D.DAT", AccessGate::At::kOpen);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"*.DAT", "B:"}, source_.path(), DriveB(target_));
+    ASSERT_TRUE(gate->WaitForAccess());
+    const std::vector<std::string> during = Names(target_);
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(during.size(), 3u);
+    EXPECT_EQ(CopiesInTheMaking(target_), 0u);
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_EQ(result.out, "B:A.DAT\r\n");
+    EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"A.DAT=a"});
+    EXPECT_EQ(Names(source_.path()),
+              (std::vector<std::string>{"B.DAT", "C.DAT", "D.DAT", "E.DAT"}));
+    EXPECT_EQ(ReadFile(source_ / "B.DAT"), "b");
+    EXPECT_EQ(ReadFile(source_ / "D.DAT"), content);
+}
+
+// The disk fills while the batch waits: the files before the failing one are moved and written,
+// then its name and its message; it and the files after it stay.
+TEST_F(CrossDeviceTest, SettlesTheFilesBeforeACopyThatFailsInABatch) {
+    const std::unique_ptr<TmpfsMount> small = TmpfsMount::Create(1024 * 1024);
+    if (!small) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    CreateTree(source_.path(), {"A.DAT=a", "B.DAT=b", "C.DAT=c", "E.DAT=e"});
+    const std::string content = RandomBytes(600 * 1024, 11);
+    WriteFile(source_ / "D.DAT", content);
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "D.DAT", AccessGate::At::kOpen);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"*.DAT", "B:"}, source_.path(), DriveB(small->path()));
+    ASSERT_TRUE(gate->WaitForAccess());
+    const std::size_t waiting = CopiesInTheMaking(small->path());
+    WriteFile(small->path() / "FILLER", std::string(700 * 1024, 'f'));
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(waiting, 2u);
+    EXPECT_EQ(result.out, "B:A.DAT\r\nB:B.DAT\r\nB:C.DAT\r\nB:D.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.err, "mover: B:D.DAT: No space left on device\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(Names(small->path()),
+              (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT", "FILLER"}));
+    EXPECT_EQ(ReadFile(small->path() / "C.DAT"), "c");
+    EXPECT_EQ(TreeListing(source_.path()).size(), 2u);
+    EXPECT_EQ(ReadFile(source_ / "D.DAT"), content);
+    EXPECT_EQ(ReadFile(source_ / "E.DAT"), "e");
+}
+
+// Destinations on both file systems in one run: the batch for the other one is settled before a
+// file renamed on this one is written, so the names come in the order of the files.
+TEST_F(CrossDeviceTest, SettlesABatchBeforeARenameOnTheSameFileSystem) {
+    CreateTree(source_.path(), {"N/", "M1.DAT=m1", "M2.DAT=m2", "N1.DAT=n1"});
+    fs::create_directory_symlink(target_, source_ / "M");
+
+    const MoverResult result = RunMover({"*.DAT", "?\\*.*"}, source_.path());
+
+    EXPECT_EQ(result.out, "M/M1.DAT\r\nM/M2.DAT\r\nN/N1.DAT\r\n");
+    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"M1.DAT=m1", "M2.DAT=m2"}));
+    EXPECT_EQ(Names(source_.path()), (std::vector<std::string>{"M", "N/", "N/N1.DAT"}));
+}
+
+// Marks a file so that it cannot be deleted, as long as the object lives.
+class Undeletable {
+  public:
+    explicit Undeletable(const fs::path& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        int flags = 0;
+        if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            marked_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~Undeletable() {
+        int flags = 0;
+        if (marked_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Undeletable(const Undeletable&) = delete;
+    Undeletable& operator=(const Undeletable&) = delete;
+    bool marked() const { return marked_; }
+
+  private:
+    int fd_;
+    bool marked_ = false;
+};
+
+// A source that cannot be deleted once the batch is in place: its complete copy stays, and
+// the copies after it are taken back, so that those files are where they were.
+TEST_F(CrossDeviceTest, TakesBackTheRestOfABatchAfterASourceThatCannotBeDeleted) {
+    CreateTree(source_.path(), {"A.DAT=a", "B.DAT=b", "C.DAT=c", "D.DAT=d"});
+    const Undeletable marked(source_ / "C.DAT");
+    if (!marked.marked()) {
+        GTEST_SKIP() << "marking a file immutable needs root and a file system that keeps it";
+    }
+    const MoverResult result = RunMover({"*.DAT", "B:"}, source_.path(), DriveB(target_));
+
+    EXPECT_EQ(result.out, "B:A.DAT\r\nB:B.DAT\r\nB:C.DAT\r\nDelete error\r\n");
+    EXPECT_EQ(result.err, "mover: C.DAT: Operation not permitted\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.DAT=a", "B.DAT=b", "C.DAT=c"}));
+    EXPECT_EQ(TreeListing(source_.path()), (std::vector<std::string>{"C.DAT=c", "D.DAT=d"}));
+}
+
+// Two files of one batch bound for one name: the first takes it (replacing, with /D, what was
+// there before the run), the second finds it taken when its turn comes.
+TEST_F(CrossDeviceTest, OneBatchNeverReplacesACopyItPlaced) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> before;
+    };
+    const Case cases[] = {{{"*.TXT", "B:?.TXT"}, {}}, {{"*.TXT", "B:?.TXT", "/D"}, {"B.TXT=old"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        CreateTree(source_.path(), {"A.TXT=a", "BX.TXT=bx", "BY.TXT=by"});
+        CreateTree(target_, c.before);
+        const MoverResult result = RunMover(c.args, source_.path(), DriveB(target_));
+
+        EXPECT_EQ(result.out, "B:A.TXT\r\nB:B.TXT\r\nB:B.TXT\r\nFile already exists\r\n");
+        EXPECT_EQ(result.exit_status, 18);
+        EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=bx"}));
+        EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"BY.TXT=by"});
+        fs::remove(target_ / "A.TXT");
+        fs::remove(target_ / "B.TXT");
+        fs::remove(source_ / "BY.TXT");
+    }
 }
 
 }  // namespace

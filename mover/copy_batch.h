@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cross_drive_move.h"
+#include "file_move.h"
+#include "file_system_watch.h"
+#include "message_writer.h"
+#include "temp_file.h"
+
+namespace mover {
+
+// Moves to another file system, many files at a time: each file is copied beside its
+// destination under a hidden name; then one sync of each file system makes all the copies
+// durable, they take their names, each directory is synced once, and only then are the sources
+// deleted. A crash at any moment leaves every file whole at its source, its destination or
+// both.
+class CopyBatch {
+  public:
+    // Whether a copy may replace the file at its destination, asked when it takes its name.
+    using MayReplace = std::function<bool(const FileMove&)>;
+    // Told of each copy that has taken its name.
+    using Placed = std::function<void(const FileMove&)>;
+
+    CopyBatch(MayReplace may_replace, Placed placed)
+        : may_replace_(std::move(may_replace)), placed_(std::move(placed)) {}
+
+    // Copies the file; none when it has joined the batch. A failure is the caller's to write,
+    // after the files before it are settled. The destination name is written when the file is
+    // settled, unless it was written already.
+    std::optional<CopyFailure> Add(const FileMove& move, bool name_written);
+    bool empty() const { return entries_.empty(); }
+    bool Full() const;
+
+    // Puts every copy in place and deletes its source, writing the names and messages in the
+    // order of the files. False when a failure ends the run: the files before the failing one
+    // are moved; it and the ones after it stay at their sources.
+    bool Settle(MessageWriter& out);
+
+  private:
+    struct Entry {
+        FileMove move;
+        ReadyCopy copy;
+        bool name_written = false;
+        std::optional<TempFile::PlaceResult> placed;
+        bool durable = true;
+    };
+    // The first file whose failure ends the run, and that failure.
+    struct RunEnd {
+        std::size_t index;
+        CopyFailure failure;
+    };
+
+    // Keeps the failure of the earliest file.
+    static void Keep(std::optional<RunEnd>& end, std::size_t index, const CopyFailure& failure);
+    void SyncFileSystems(std::optional<RunEnd>& end) const;
+    void PlaceCopies(std::optional<RunEnd>& end);
+    void SyncDirectories(std::optional<RunEnd>& end);
+    bool Finish(std::optional<RunEnd> end, MessageWriter& out);
+    void TakeBack(std::size_t from);
+    std::size_t Limit(const std::optional<RunEnd>& end) const;
+
+    MayReplace may_replace_;
+    Placed placed_;
+    FileSystemWatch watch_;
+    std::vector<Entry> entries_;
+    std::uint64_t bytes_ = 0;
+};
+
+}  // namespace mover
