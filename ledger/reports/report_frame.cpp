@@ -77,8 +77,9 @@ void ShowStopHint(Ledger& ledger) {
     con.Locate(13, 1);
 }
 
+// Looked for after every line or account, so it must not draw the screen each time.
 bool StopRequested(Ledger& ledger) {
-    std::optional<console::Key> key = ledger.con.ReadKey();
+    std::optional<console::Key> key = ledger.con.PollKey();
     return key && *key == console::Key::Char(console::kEsc);
 }
 
