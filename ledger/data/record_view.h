@@ -7,9 +7,9 @@
 
 namespace ledger {
 
-// The record view of the open TransactionsFile while a report or End of Period runs: the file
-// mapped read-only, so that a record is fetched by its number without a system call and its
-// account and amount are read where they lie. No descriptor stays open beside the file's own.
+// The TransactionsFile mapped read-only while a report, End of Period or the journal's opening
+// looks at its records: a record is fetched by its number without a system call and its fields
+// are read where they lie, without copying them. No descriptor stays open beside the file's own.
 class RecordView {
   public:
     // Throws LedgerError when the file cannot be mapped; an empty file has no records.
@@ -27,12 +27,16 @@ class RecordView {
     int AccountNumber(int k) const;
     double Amount(int k) const;
     TransactionRecord Record(int k) const;
+    // The bytes of a field of record k as they lie in the file: fewer than its width (none past
+    // the end) where a damaged short last record ends early, which reads as padded with blanks.
+    std::string_view Field(int k, FieldPlace place) const;
 
   private:
-    std::string_view Field(int k, size_t offset, size_t width) const;
-
     const char* bytes_ = nullptr;
     size_t length_ = 0;
 };
+
+// Appends the field padded with blanks to its width, as a short record reads.
+void AppendField(std::string& out, std::string_view field, FieldPlace place);
 
 }  // namespace ledger

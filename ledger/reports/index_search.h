@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ledger/data/company.h"
-#include "ledger/reports/record_view.h"
+#include "ledger/data/record_view.h"
 
 namespace ledger {
 
