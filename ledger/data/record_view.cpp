@@ -76,4 +76,10 @@ void AppendField(std::string& out, std::string_view field, FieldPlace place) {
     out.append(place.width - field.size(), ' ');
 }
 
+void AppendDateText(std::string& out, std::string_view storedDate) {
+    std::string date;
+    AppendField(date, storedDate, kDatePlace);
+    out.append(date, 0, 2).append("-").append(date, 2, 2).append("-").append(date, 4, 2);
+}
+
 }  // namespace ledger

@@ -38,5 +38,7 @@ class RecordView {
 
 // Appends the field padded with blanks to its width, as a short record reads.
 void AppendField(std::string& out, std::string_view field, FieldPlace place);
+// Appends MM-DD-YY made from a stored MMDDYY date field.
+void AppendDateText(std::string& out, std::string_view storedDate);
 
 }  // namespace ledger

@@ -226,7 +226,9 @@ std::string FormatNumeric(const NumericField& field, const PictureValue& value) 
 
 }  // namespace
 
-std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
+namespace {
+
+std::string FormatValues(std::string_view picture, const PictureValue* values, size_t count) {
     std::string out;
     size_t next = 0;
     for (;;) {
@@ -242,7 +244,7 @@ std::string FormatPicture(std::string_view picture, const std::vector<PictureVal
                 continue;
             }
             // A field with no value left ends the output.
-            if (next >= values.size()) {
+            if (next >= count) {
                 return out;
             }
             if (numeric) {
@@ -254,10 +256,21 @@ std::string FormatPicture(std::string_view picture, const std::vector<PictureVal
             }
         }
         // More values than fields: the picture is used again from its start.
-        if (next >= values.size() || next == usedBefore) {
+        if (next >= count || next == usedBefore) {
             return out;
         }
     }
+}
+
+}  // namespace
+
+std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
+    return FormatValues(picture, values.data(), values.size());
+}
+
+std::string FormatPicture(std::string_view picture, double value) {
+    PictureValue one = value;
+    return FormatValues(picture, &one, 1);
 }
 
 }  // namespace ledger

@@ -20,13 +20,6 @@ std::string Blanks(int count) {
     return std::string(static_cast<size_t>(count), ' ');
 }
 
-// MM-DD-YY from the stored MMDDYY, padded with blanks where the record ends early.
-void AppendDate(std::string& line, std::string_view stored) {
-    std::string date;
-    AppendField(date, stored, kDatePlace);
-    line.append(date, 0, 2).append("-").append(date, 2, 2).append("-").append(date, 4, 2);
-}
-
 // The line of record k, read where it lies in the file; its amount goes to the totals.
 std::string ListingLine(const RecordView& records, int k, int account,
                         const std::string& accountName, ListingTotals& totals) {
@@ -34,7 +27,7 @@ std::string ListingLine(const RecordView& records, int k, int account,
     line += "  ";
     line += FormatPicture("####", {static_cast<double>(account)});
     line += "  ";
-    AppendDate(line, records.Field(k, kDatePlace));
+    AppendDateText(line, records.Field(k, kDatePlace));
     line += "  ";
     AppendField(line, records.Field(k, kJournalPlace), kJournalPlace);
     line += ' ';

@@ -102,9 +102,11 @@ std::string AmountColumn(double cents) {
     return FormatPicture("  ##,###,###.##-", {cents / 100});
 }
 
+// The text field "\  \" of the width, without forming its picture for every line.
 std::string TextColumn(std::string_view text, int width) {
-    std::string picture = "\\" + std::string(static_cast<size_t>(width - 2), ' ') + "\\";
-    return FormatPicture(picture, {std::string(text)});
+    std::string column(text.substr(0, static_cast<size_t>(width)));
+    column.resize(static_cast<size_t>(width), ' ');
+    return column;
 }
 
 }  // namespace ledger
