@@ -77,9 +77,10 @@ void ShowStopHint(Ledger& ledger) {
     con.Locate(13, 1);
 }
 
-// Looked for after every line or account, so it must not draw the screen each time.
+// Looked for after every line or account: it must neither draw the screen nor ask the
+// terminal each time, and still see the key at once.
 bool StopRequested(Ledger& ledger) {
-    std::optional<console::Key> key = ledger.con.PollKey();
+    std::optional<console::Key> key = ledger.con.PollKeyOncePerTick();
     return key && *key == console::Key::Char(console::kEsc);
 }
 
