@@ -51,22 +51,6 @@ RecordView::~RecordView() {
     }
 }
 
-std::string_view RecordView::Field(int k, FieldPlace place) const {
-    size_t start = static_cast<size_t>(k - 1) * kRecordLength + place.offset;
-    if (k < 1 || start >= length_) {
-        return {};
-    }
-    return std::string_view(bytes_ + start, std::min(place.width, length_ - start));
-}
-
-int RecordView::AccountNumber(int k) const {
-    return static_cast<int>(NumberAtStart(Field(k, kAccountPlace)));
-}
-
-double RecordView::Amount(int k) const {
-    return NumberAtStart(Field(k, kAmountPlace));
-}
-
 TransactionRecord RecordView::Record(int k) const {
     return TransactionRecord::FromBytes(Field(k, {0, kRecordLength}));
 }

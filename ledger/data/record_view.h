@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
+#include "ledger/data/number_text.h"
 #include "ledger/data/transaction_record.h"
 #include "ledger/data/transactions_file.h"
 
@@ -24,12 +27,20 @@ class RecordView {
     }
     // The AccountField and AmountField of record k read as numbers; a record past the end of the
     // file reads as blanks, as ReadTransaction reads it.
-    int AccountNumber(int k) const;
-    double Amount(int k) const;
+    int AccountNumber(int k) const {
+        return static_cast<int>(NumberAtStart(Field(k, kAccountPlace)));
+    }
+    double Amount(int k) const { return NumberAtStart(Field(k, kAmountPlace)); }
     TransactionRecord Record(int k) const;
     // The bytes of a field of record k as they lie in the file: fewer than its width (none past
     // the end) where a damaged short last record ends early, which reads as padded with blanks.
-    std::string_view Field(int k, FieldPlace place) const;
+    std::string_view Field(int k, FieldPlace place) const {
+        size_t start = static_cast<size_t>(k - 1) * kRecordLength + place.offset;
+        if (k < 1 || start >= length_) {
+            return {};
+        }
+        return std::string_view(bytes_ + start, std::min(place.width, length_ - start));
+    }
 
   private:
     const char* bytes_ = nullptr;
