@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/number_text.h"
 
@@ -26,6 +28,25 @@ TEST(NumberAtStart, ReadsTheNumberAtTheFieldStart) {
     for (const Case& c : cases) {
         EXPECT_EQ(NumberAtStart(c.field), c.value) << "'" << c.field << "'";
     }
+}
+
+// Digits read one at a time into a double, as the field has always been read: long runs of
+// digits must come out the same, to the last bit.
+TEST(NumberAtStart, LongRunsOfDigitsReadAsDigitByDigit) {
+    auto digitByDigit = [](const std::string& digits) {
+        double value = 0;
+        for (char c : digits) {
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    for (const std::string digits :
+         {"999999999999999", "1000000000000000", "9007199254740993", "123456789012345678",
+          "98765432109876543210987", "18446744073709551616"}) {
+        EXPECT_EQ(NumberAtStart(" " + digits + " "), digitByDigit(digits)) << digits;
+        EXPECT_EQ(NumberAtStart("-" + digits), -digitByDigit(digits)) << digits;
+    }
+    EXPECT_TRUE(std::signbit(NumberAtStart("-0")));
 }
 
 TEST(ParseChart, ReadsTheWrittenLayout) {
