@@ -49,6 +49,33 @@ TEST(NumberAtStart, LongRunsOfDigitsReadAsDigitByDigit) {
     EXPECT_TRUE(std::signbit(NumberAtStart("-0")));
 }
 
+// Amount fields of every length, as records hold them: the run of digits ends at the first
+// byte that is not one, a byte with its top bit set included.
+TEST(NumberAtStart, AmountFieldsOfEveryLength) {
+    struct Case {
+        std::string field;
+        double value;
+    };
+    const Case cases[] = {{"            ", 0},
+                          {"7           ", 7},
+                          {"-1234567    ", -1234567},
+                          {"12345678    ", 12345678},
+                          {"-123456789  ", -123456789},
+                          {"123456789012", 123456789012},
+                          {"+42X12345678", 42},
+                          {"4\xB02345678 ", 4},
+                          {"9\xB9       ", 9},
+                          {"  -00000050 ", -50},
+                          {std::string("5\0"
+                                       "7654321   ",
+                                       12),
+                           5},
+                          {"98765432/   ", 98765432}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumberAtStart(c.field), c.value) << "'" << c.field << "'";
+    }
+}
+
 TEST(ParseChart, ReadsTheWrittenLayout) {
     ChartOfAccounts chart = ParseChart(
         " 1000 , 1 , 0 ,Cash in Bank, 123456 \r\n 2000 , 5 , 10 ,Sales  ,-123456 \r\n", "T.GL2");
