@@ -75,6 +75,16 @@ std::optional<Key> Console::PollKey() {
     return key;
 }
 
+std::optional<Key> Console::PollKeyOncePerTick() {
+    Millis now = device_.Now();
+    if (lookedInVainAt_ == now) {
+        return std::nullopt;
+    }
+    std::optional<Key> key = PollKey();
+    lookedInVainAt_ = key ? std::nullopt : std::optional<Millis>(now);
+    return key;
+}
+
 void Console::WaitForInput(int descriptor) {
     for (;;) {
         StartDueTones();

@@ -48,6 +48,11 @@ class Console {
     // Looks at the keyboard without waiting. A loop that calls it on every pass would spend its
     // time drawing, so the screen is shown from here only every few milliseconds.
     std::optional<Key> PollKey();
+    // PollKey for a loop that runs many passes a millisecond, such as a report looking for its
+    // stop key after every line: the keyboard is asked again only when the clock has moved on
+    // since a look that found nothing, so a key is still seen within a millisecond of it
+    // being typed, and on a clock that moves only while the program waits, at the first look.
+    std::optional<Key> PollKeyOncePerTick();
     // Blocks until a key or the descriptor (unless -1) has something; tones go on meanwhile.
     void WaitForInput(int descriptor);
     void DiscardKeys() { device_.DiscardKeys(); }
@@ -85,6 +90,7 @@ class Console {
     std::deque<PendingTone> tones_;
     Millis toneEnd_ = 0;
     Millis shownAt_ = 0;
+    std::optional<Millis> lookedInVainAt_;
 };
 
 }  // namespace console

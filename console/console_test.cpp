@@ -124,5 +124,32 @@ TEST(Console, PollingShowsTheScreenOnlyEveryFewMilliseconds) {
     EXPECT_EQ(shown, 1);
 }
 
+// A headless device that counts how often the keyboard is asked.
+class CountingDevice : public HeadlessDevice {
+  public:
+    std::optional<Key> WaitKey(std::optional<Millis> until) override {
+        ++asked;
+        return HeadlessDevice::WaitKey(until);
+    }
+    int asked = 0;
+};
+
+TEST(Console, PollingOncePerTickAsksAgainOnlyWhenTheClockMovedOrAKeyWasFound) {
+    CountingDevice device;
+    Console con(device);
+    device.Type("xy");
+    EXPECT_EQ(con.PollKeyOncePerTick(), Key::Char('x'));
+    EXPECT_EQ(con.PollKeyOncePerTick(), Key::Char('y'));  // a key found: the next look asks
+    device.asked = 0;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(con.PollKeyOncePerTick(), std::nullopt);
+    }
+    EXPECT_EQ(device.asked, 1);  // the clock stood still after a look in vain
+    device.Pass(0.001).Type("z");
+    device.SleepUntil(con.Now() + 1);  // a millisecond of the program's own work
+    EXPECT_EQ(con.PollKeyOncePerTick(), Key::Char('z'));
+    EXPECT_EQ(device.asked, 2);
+}
+
 }  // namespace
 }  // namespace console

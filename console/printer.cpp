@@ -34,9 +34,12 @@ void Printer::Flush() {
     if (pending_.empty()) {
         return;
     }
-    std::string bytes;
-    bytes.swap(pending_);
-    sink_->Send(bytes);
+    // The buffer keeps its room for the next block; what was handed over goes, delivered or not.
+    struct Emptied {
+        std::string& bytes;
+        ~Emptied() { bytes.clear(); }
+    } emptied{pending_};
+    sink_->Send(pending_);
 }
 
 }  // namespace console

@@ -1,99 +1,117 @@
-// Times the balance sheet, income statement and general ledger of a company of 200 accounts
-// with 9,999 records against hledger's balance and register on the same data, in one run, and
-// prints the times and the ratio. Target: ours at most one twentieth of hledger's.
+// The reports as a user waits for them: the real program on a pseudo-terminal, from the menu key
+// to the printer file complete, against hledger and ledger-cli on the same data; the journal's
+// opening and a keystroke in one of its fields; the memory a report takes.
 //
-// Usage: reports_bench HLEDGER [ROUNDS]   (each side keeps its best of ROUNDS, default 3)
+// Usage: reports_bench LEDGER HLEDGER LEDGER_CLI [ROUNDS [RECORDS...]]
+//   LEDGER is our program, LEDGER_CLI the other ledger (its --version checked by the caller).
+//   Each figure is the median of ROUNDS (default 5) runs, ours and the peers' in turn.
 
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "bench/best_time.h"
 #include "bench_company.h"
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "console/printer.h"
 #include "ledger/data/chart_file.h"
 #include "ledger/frame/ledger_state.h"
+#include "ledger/journal/transaction_listing.h"
 #include "ledger/reports/crosscheck/hledger.h"
 #include "ledger/reports/crosscheck/random_period.h"
 #include "ledger/reports/report_frame.h"
+#include "pty_program.h"
 
 namespace {
 
-constexpr int kRecords = 9999;
-constexpr double kTargetRatio = 1.0 / 20;
+using namespace std::chrono_literals;
+using bench::Clock;
+using bench::PtyProgram;
+
+constexpr double kHledgerTarget = 0.05;
+constexpr double kLedgerCliTarget = 0.5;
+constexpr double kBytesPerRecordTarget = 100;
+constexpr double kOpeningTargetMs = 5;
+constexpr double kKeystrokeTargetMs = 1;
+constexpr int kKeystrokes = 400;
+const std::string kPrinterFile = "lpt1.txt";
+
+struct Report {
+    const char* name;
+    char key;                 // the main-menu choice
+    ledger::ReportKind kind;  // kTransactionListing for the listing
+    const char* peerCommand;  // what both peers are asked for
+};
+
+const Report kReports[] = {
+    {"balance sheet", '6', ledger::ReportKind::kBalanceSheet, "bal"},
+    {"income statement", '7', ledger::ReportKind::kIncomeStatement, "bal"},
+    {"general ledger", '8', ledger::ReportKind::kGeneralLedger, "reg"},
+    {"transaction listing", '3', ledger::ReportKind::kTransactionListing, "print"},
+};
+
+struct Programs {
+    std::string ours;
+    std::string hledger;
+    std::string ledgerCli;
+};
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    size_t rank = static_cast<size_t>(std::max(1.0, std::ceil(p * values.size())));
+    return values[rank - 1];
+}
 
 void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
 }
 
-void WriteCompany(const ledger::ChartOfAccounts& chart,
-                  const std::vector<ledger::crosscheck::Entry>& entries) {
+std::string ReadFrom(const std::string& name, long long offset) {
+    std::ifstream in(name, std::ios::binary);
+    in.seekg(offset);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The company BENCH for our program and the same books as a journal for both peers.
+void WriteData(int records) {
+    ledger::ChartOfAccounts chart = bench::BenchChart();
+    std::vector<ledger::crosscheck::Entry> entries =
+        ledger::crosscheck::RandomPeriod(chart, records, 20261231);
     WriteFile("BENCH.GL1", "Benchmark Trading Co.\r\n");
     WriteFile("BENCH.GL2", ledger::FormatChart(chart));
-    std::string records;
+    std::string bytes;
     for (const ledger::TransactionRecord& record : ledger::crosscheck::Records(entries)) {
-        records += record.ToBytes();
+        bytes += record.ToBytes();
     }
-    WriteFile("BENCH.GL3", records);
+    WriteFile("BENCH.GL3", bytes);
     WriteFile("bench.journal", ledger::crosscheck::HledgerJournal(chart, entries));
 }
 
-struct ReportTimes {
-    double sheet = 0;
-    double statement = 0;
-    double general = 0;
-    double Total() const { return sheet + statement + general; }
-};
-
-double Milliseconds(const std::function<void()>& run) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-// Choices 6, 7 and 8 one after another once the period has been entered, as the program runs
-// them: the first builds the index, the others find it built. The best of the rounds.
-ReportTimes TimeReports(ledger::Ledger& ledger, std::string& printed, int rounds) {
-    auto report = [&](ledger::ReportKind kind) {
-        return Milliseconds([&] {
-            printed.clear();
-            ledger::RunFinancialReport(ledger, kind);
-        });
-    };
-    ReportTimes best;
-    for (int round = 0; round < rounds; ++round) {
-        ledger.books.IndexBuilt = false;
-        ReportTimes times;
-        times.sheet = report(ledger::ReportKind::kBalanceSheet);
-        times.statement = report(ledger::ReportKind::kIncomeStatement);
-        times.general = report(ledger::ReportKind::kGeneralLedger);
-        if (round == 0 || times.Total() < best.Total()) {
-            best = times;
-        }
-    }
-    return best;
-}
-
-double TimeHledger(const std::string& hledger, const std::vector<std::string>& arguments,
-                   int rounds) {
-    return bench::BestMilliseconds(rounds,
-                                   [&] { ledger::crosscheck::RunCapturing(hledger, arguments); });
-}
-
-int Run(const std::string& hledger, int rounds) {
-    ledger::ChartOfAccounts chart = bench::BenchChart();
-    WriteCompany(chart, ledger::crosscheck::RandomPeriod(chart, kRecords, 20261231));
-
+// What each report must print, from the program's own functions on the headless console; the
+// real program's printer file is checked against it.
+std::map<char, std::string> ExpectedPrints() {
     console::HeadlessDevice device;
     console::Console con(device);
     std::string printed;
@@ -103,35 +121,262 @@ int Run(const std::string& hledger, int rounds) {
     ledger.PeriodLine = "Period Ended Thu, Dec 31, 2026";
     ledger.BalanceSheetDateLine = "As At Thu, Dec 31, 2026";
     ledger.IncomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
+    std::map<char, std::string> expected;
+    for (const Report& report : kReports) {
+        printed.clear();
+        ledger.menuChoice = report.key - '0';
+        if (report.kind == ledger::ReportKind::kTransactionListing) {
+            ledger::ListTransactions(ledger);
+        } else {
+            ledger::RunFinancialReport(ledger, report.kind);
+        }
+        expected[report.key] = printed;
+    }
+    return expected;  // the company's lock goes with the ledger
+}
 
-    ReportTimes ours = TimeReports(ledger, printed, rounds);
-    size_t ledgerBytes = printed.size();
-    double balance = TimeHledger(hledger, {"-f", "bench.journal", "balance", "--flat"}, rounds);
-    double reg = TimeHledger(hledger, {"-f", "bench.journal", "register"}, rounds);
+// Our program started on a terminal of its own and brought to the main menu.
+std::unique_ptr<PtyProgram> AtMainMenu(const std::string& ours, const std::string& dir) {
+    auto program = std::make_unique<PtyProgram>(
+        std::vector<std::string>{ours}, dir,
+        std::vector<std::string>{"TERM=xterm-256color", "LANG=C.UTF-8", "LPT1=" + kPrinterFile});
+    for (const std::string& keys :
+         {std::string(), std::string("x"), std::string("BENCH\r"), std::string("123126\r")}) {
+        if (!keys.empty()) {
+            program->Send(keys);
+        }
+        if (!program->ReadUntilQuiet(150ms, 10s)) {
+            throw std::runtime_error("the program drew nothing after \"" + keys + "\"");
+        }
+    }
+    if (program->output().find("M A I N") == std::string::npos) {
+        throw std::runtime_error("the main menu did not come");
+    }
+    return program;
+}
 
-    double theirs = balance + reg;
-    std::printf("%zu accounts, %d records, best of %d rounds\n", chart.accounts.size(), kRecords,
-                rounds);
+void Leave(PtyProgram& program) {
+    program.ReadUntilQuiet(50ms, 10s);
+    program.Send("0");
+    program.Wait();
+}
+
+struct OurRun {
+    double ms = 0;
+    double bytesPerRecord = 0;
+};
+
+// From the menu key to the last byte of the report in the printer file, in a fresh run of the
+// program, so that every financial report builds its index as the first one of a day does.
+OurRun TimeOurs(const Programs& programs, const Report& report, const std::string& expected,
+                int records) {
+    std::string dir = std::filesystem::current_path().string();
+    std::filesystem::remove(kPrinterFile);
+    WriteFile(kPrinterFile, "");
+    std::unique_ptr<PtyProgram> program = AtMainMenu(programs.ours, dir);
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    inotify_add_watch(watch, kPrinterFile.c_str(), IN_MODIFY);
+    long long before = bench::FileSize(kPrinterFile);
+    long long base = bench::MemoryOf(program->pid(), "VmRSS");
+    long long complete = before + static_cast<long long>(expected.size());
+    Clock::time_point start = program->Send(std::string(1, report.key));
+    Clock::time_point deadline = start + 600s;
+    while (bench::FileSize(kPrinterFile) < complete) {
+        if (Clock::now() > deadline) {
+            throw std::runtime_error(std::string("the ") + report.name + " never completed");
+        }
+        program->ReadSome(100ms, watch);
+        char events[4096];
+        while (read(watch, events, sizeof events) > 0) {
+        }
+    }
+    OurRun run;
+    run.ms = Ms(Clock::now() - start);
+    long long peak = bench::MemoryOf(program->pid(), "VmHWM");
+    run.bytesPerRecord = static_cast<double>(peak - base) / records;
+    close(watch);
+    if (ReadFrom(kPrinterFile, before) != expected) {
+        throw std::runtime_error(std::string("the ") + report.name + " printed other bytes");
+    }
+    Leave(*program);
+    return run;
+}
+
+// A peer's run from its start to its end, its output going to a file as ours goes to the
+// printer file.
+double TimePeer(const std::string& path, const std::vector<std::string>& arguments) {
+    Clock::time_point start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* out = std::freopen("peer.out", "w", stdout);
+        FILE* err = std::freopen("peer.err", "w", stderr);
+        if (!out || !err) {
+            _exit(126);
+        }
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : arguments) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double ms = Ms(Clock::now() - start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bench::FileSize("peer.out") == 0) {
+        throw std::runtime_error(path + " failed: " + ReadFrom("peer.err", 0));
+    }
+    return ms;
+}
+
+std::vector<std::string> HledgerArguments(const Report& report) {
+    return {"-f", "bench.journal", report.peerCommand};
+}
+
+std::vector<std::string> LedgerCliArguments(const Report& report) {
+    return {"--args-only", "-f", "bench.journal", report.peerCommand};
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+void TimeReports(const Programs& programs, int rounds, int records) {
+    std::map<char, std::string> expected = ExpectedPrints();
+    for (const Report& report : kReports) {
+        std::vector<double> ours, hledger, ledgerCli;
+        double worstBytes = 0;
+        for (int round = 0; round < rounds; ++round) {
+            OurRun run = TimeOurs(programs, report, expected[report.key], records);
+            ours.push_back(run.ms);
+            worstBytes = std::max(worstBytes, run.bytesPerRecord);
+            hledger.push_back(TimePeer(programs.hledger, HledgerArguments(report)));
+            ledgerCli.push_back(TimePeer(programs.ledgerCli, LedgerCliArguments(report)));
+        }
+        double us = Median(ours);
+        double h = Median(hledger);
+        double l = Median(ledgerCli);
+        std::printf(
+            "  %-19s ours %9.2f ms | hledger %-5s %9.2f ms, ratio %.4f (target <= %.2f): %s"
+            " | ledger-cli %-5s %9.2f ms, ratio %.4f (target <= %.2f): %s\n",
+            report.name, us, report.peerCommand, h, us / h, kHledgerTarget,
+            Verdict(us / h <= kHledgerTarget), report.peerCommand, l, us / l, kLedgerCliTarget,
+            Verdict(us / l <= kLedgerCliTarget));
+        std::printf(
+            "  %-19s memory while it runs: %.1f bytes per record above the base "
+            "(target <= %.0f): %s\n",
+            report.name, worstBytes, kBytesPerRecordTarget,
+            Verdict(worstBytes <= kBytesPerRecordTarget));
+        std::fflush(stdout);
+    }
+}
+
+struct KeyTimes {
+    double ms = 0;     // from the key to the last byte drawn for it
+    double cpuMs = 0;  // the program's own time on a processor meanwhile
+};
+
+KeyTimes TimeKey(PtyProgram& program, const std::string& key,
+                 std::chrono::milliseconds quiet = 50ms) {
+    long long cpuBefore = bench::CpuNanoseconds(program.pid());
+    Clock::time_point start = program.Send(key);
+    std::optional<Clock::time_point> drawn = program.ReadUntilQuiet(quiet, 10s);
+    if (!drawn) {
+        throw std::runtime_error("nothing was drawn for a key");
+    }
+    return {Ms(*drawn - start), (bench::CpuNanoseconds(program.pid()) - cpuBefore) / 1e6};
+}
+
+double KeyToScreen(PtyProgram& program, const std::string& key) {
+    return TimeKey(program, key).ms;
+}
+
+// The same keystrokes to a program that only echoes them, on the same kind of terminal: how
+// long the machine itself takes to hand a key over and back.
+std::vector<double> EchoBaseline(int keystrokes) {
+    PtyProgram echo({"/bin/sh", "-c", "stty raw -echo; exec cat"}, "/", {});
+    echo.Send("\r");
+    echo.ReadUntilQuiet(100ms, 10s);
+    std::vector<double> times;
+    for (int i = 0; i < keystrokes; ++i) {
+        times.push_back(TimeKey(echo, "1", 10ms).ms);
+    }
+    return times;
+}
+
+void TimeJournal(const Programs& programs, int rounds) {
+    std::string dir = std::filesystem::current_path().string();
+    std::unique_ptr<PtyProgram> program = AtMainMenu(programs.ours, dir);
+    std::vector<double> entry, edit, keys, keysCpu;
+    for (int round = 0; round < rounds; ++round) {
+        entry.push_back(KeyToScreen(*program, "1"));
+        if (program->output().find("Key#") == std::string::npos &&
+            program->output().find("GLNo") == std::string::npos) {
+            throw std::runtime_error("the journal did not open");
+        }
+        for (int i = 0; i < kKeystrokes / rounds; ++i) {
+            KeyTimes key = TimeKey(*program, i % 2 ? "\x7f" : "1", 10ms);
+            keys.push_back(key.ms);
+            keysCpu.push_back(key.cpuMs);
+        }
+        program->Send("\x1b");
+        program->ReadUntilQuiet(200ms, 10s);
+        edit.push_back(KeyToScreen(*program, "2"));
+        program->Send("\x1b");
+        program->ReadUntilQuiet(200ms, 10s);
+    }
+    Leave(*program);
+    for (auto& [what, times] : {std::pair{"entry (choice 1)", entry}, {"edit (choice 2)", edit}}) {
+        double median = Median(times);
+        double worst = *std::max_element(times.begin(), times.end());
+        std::printf("  journal opening, %s: median %.3f ms, worst %.3f ms (target < %.0f ms): %s\n",
+                    what, median, worst, kOpeningTargetMs, Verdict(worst < kOpeningTargetMs));
+    }
+    double p99 = Percentile(keys, 0.99);
     std::printf(
-        "ours:    balance sheet %8.2f ms (with the index build), income statement %8.2f ms, "
-        "general ledger %8.2f ms (%zu bytes); total %8.2f ms\n",
-        ours.sheet, ours.statement, ours.general, ledgerBytes, ours.Total());
-    std::printf("hledger: balance %8.2f ms, register %8.2f ms; total %8.2f ms\n", balance, reg,
-                theirs);
-    double ratio = ours.Total() / theirs;
-    std::printf("ratio ours/hledger: %.4f (target at most %.4f): %s\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "met" : "MISSED");
-    return 0;
+        "  keystroke in a field, key to screen: p99 %.3f ms of %zu, median %.3f ms "
+        "(target < %.0f ms): %s\n",
+        p99, keys.size(), Median(keys), kKeystrokeTargetMs, Verdict(p99 < kKeystrokeTargetMs));
+    double cpu99 = Percentile(keysCpu, 0.99);
+    std::printf(
+        "  keystroke in a field, the program's processor time: p99 %.3f ms, median "
+        "%.3f ms (target < %.0f ms): %s\n",
+        cpu99, Median(keysCpu), kKeystrokeTargetMs, Verdict(cpu99 < kKeystrokeTargetMs));
+    std::vector<double> echo = EchoBaseline(static_cast<int>(keys.size()));
+    std::printf(
+        "  the same keystrokes echoed by cat on such a terminal: p99 %.3f ms, median "
+        "%.3f ms (what the machine adds, no target)\n",
+        Percentile(echo, 0.99), Median(echo));
+}
+
+void RunSize(const Programs& programs, int rounds, int records) {
+    WriteData(records);
+    std::printf("%zu accounts, %d records, median of %d alternating runs:\n",
+                bench::BenchChart().accounts.size(), records, rounds);
+    std::fflush(stdout);
+    TimeReports(programs, rounds, records);
+    TimeJournal(programs, rounds);
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s HLEDGER [ROUNDS]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s LEDGER HLEDGER LEDGER_CLI [ROUNDS [RECORDS...]]\n",
+                     argv[0]);
         return 2;
     }
-    int rounds = argc == 3 ? std::max(1, std::atoi(argv[2])) : 3;
+    Programs programs{std::filesystem::absolute(argv[1]).string(), argv[2], argv[3]};
+    int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    std::vector<int> sizes;
+    for (int i = 5; i < argc; ++i) {
+        sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty()) {
+        sizes = {9999, 100000};
+    }
     std::string pattern =
         (std::filesystem::temp_directory_path() / "bench-reports-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -140,11 +385,14 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path work(pattern);
     std::filesystem::current_path(work);
-    int status = 1;
+    int status = 0;
     try {
-        status = Run(argv[1], rounds);
+        for (int records : sizes) {
+            RunSize(programs, rounds, records);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "reports_bench: %s\n", e.what());
+        status = 1;
     }
     std::filesystem::current_path("/");
     std::filesystem::remove_all(work);

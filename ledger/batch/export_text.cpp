@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/cp437.h"
+#include "ledger/data/record_view.h"
 #include "ledger/data/text_rules.h"
 #include "ledger/data/transactions.h"
 
@@ -24,7 +25,11 @@ std::vector<TransactionRecord> PeriodRecords(CompanyBooks& books) {
     OpenTransactions(books);
     std::vector<TransactionRecord> records;
     if (books.transactions.Length() > 0) {
-        records = books.transactions.ReadAll();
+        RecordView view(books.transactions);
+        records.reserve(static_cast<size_t>(view.RecordCount()));
+        for (int k = 1; k <= view.RecordCount(); ++k) {
+            records.push_back(view.Record(k));
+        }
     }
     books.CloseAllFiles();
     return records;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/number_text.h"
 
@@ -23,6 +25,52 @@ TEST(NumberAtStart, ReadsTheNumberAtTheFieldStart) {
     const Case cases[] = {{"1000", 1000}, {"  42 ", 42}, {"-12345      ", -12345},
                           {"    ", 0},    {"AB12", 0},   {"12AB", 12},
                           {"+7", 7},      {"- 5", 0},    {"", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumberAtStart(c.field), c.value) << "'" << c.field << "'";
+    }
+}
+
+// Digits read one at a time into a double, as the field has always been read: long runs of
+// digits must come out the same, to the last bit.
+TEST(NumberAtStart, LongRunsOfDigitsReadAsDigitByDigit) {
+    auto digitByDigit = [](const std::string& digits) {
+        double value = 0;
+        for (char c : digits) {
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    for (const std::string digits :
+         {"999999999999999", "1000000000000000", "9007199254740993", "123456789012345678",
+          "98765432109876543210987", "18446744073709551616"}) {
+        EXPECT_EQ(NumberAtStart(" " + digits + " "), digitByDigit(digits)) << digits;
+        EXPECT_EQ(NumberAtStart("-" + digits), -digitByDigit(digits)) << digits;
+    }
+    EXPECT_TRUE(std::signbit(NumberAtStart("-0")));
+}
+
+// Amount fields of every length, as records hold them: the run of digits ends at the first
+// byte that is not one, a byte with its top bit set included.
+TEST(NumberAtStart, AmountFieldsOfEveryLength) {
+    struct Case {
+        std::string field;
+        double value;
+    };
+    const Case cases[] = {{"            ", 0},
+                          {"7           ", 7},
+                          {"-1234567    ", -1234567},
+                          {"12345678    ", 12345678},
+                          {"-123456789  ", -123456789},
+                          {"123456789012", 123456789012},
+                          {"+42X12345678", 42},
+                          {"4\xB02345678 ", 4},
+                          {"9\xB9       ", 9},
+                          {"  -00000050 ", -50},
+                          {std::string("5\0"
+                                       "7654321   ",
+                                       12),
+                           5},
+                          {"98765432/   ", 98765432}};
     for (const Case& c : cases) {
         EXPECT_EQ(NumberAtStart(c.field), c.value) << "'" << c.field << "'";
     }

@@ -25,7 +25,7 @@ CompanyFiles CompanyFiles::For(std::string_view companyName) {
 }
 
 int IndexEntry::AccountPart() const {
-    return static_cast<int>(NumberAtStart(key.substr(0, 4)));
+    return static_cast<int>(NumberAtStart(key.view().substr(0, 4)));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,10 +24,25 @@ struct CompanyFiles {
     static CompanyFiles For(std::string_view companyName);
 };
 
+// The 14 characters of an index key, held in the entry itself: an index of many records would
+// otherwise keep a string of its own for each.
+struct IndexKey {
+    std::array<char, 14> text{};
+
+    std::string_view view() const { return std::string_view(text.data(), text.size()); }
+    operator std::string() const { return std::string(view()); }
+    friend bool operator==(const IndexKey& key, std::string_view other) {
+        return key.view() == other;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const IndexKey& key) {
+        return out << key.view();
+    }
+};
+
 // One key of the TransactionIndex: account (4, right-aligned), MMDDYY (6), record number (4,
 // its last four digits); the record number is kept whole beside it.
 struct IndexEntry {
-    std::string key;
+    IndexKey key;
     int record = 0;
     int calendarDate = 0;  // the key's date as yyyymmdd, for ordering
     int account = 0;       // the record's account field read as a number, for ordering

@@ -17,22 +17,4 @@ std::string NumberForm(double value) {
     return std::string(value < 0 ? "-" : " ") + digits + " ";
 }
 
-double NumberAtStart(std::string_view field) {
-    size_t i = 0;
-    while (i < field.size() && field[i] == ' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+')) {
-        negative = field[i] == '-';
-        ++i;
-    }
-    double value = 0;
-    while (i < field.size() && field[i] >= '0' && field[i] <= '9') {
-        value = value * 10 + (field[i] - '0');
-        ++i;
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace ledger

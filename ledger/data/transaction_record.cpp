@@ -5,10 +5,10 @@
 namespace ledger {
 namespace {
 
-std::string Field(std::string_view bytes, size_t offset, size_t width) {
-    std::string text(width, ' ');
-    for (size_t i = 0; i < width && offset + i < bytes.size(); ++i) {
-        text[i] = bytes[offset + i];
+std::string Field(std::string_view bytes, FieldPlace place) {
+    std::string text(place.width, ' ');
+    for (size_t i = 0; i < place.width && place.offset + i < bytes.size(); ++i) {
+        text[i] = bytes[place.offset + i];
     }
     return text;
 }
@@ -22,8 +22,9 @@ void Place(std::string& out, const std::string& value, size_t width) {
 }  // namespace
 
 TransactionRecord TransactionRecord::FromBytes(std::string_view bytes) {
-    return TransactionRecord{Field(bytes, 0, 4),  Field(bytes, 4, 2),   Field(bytes, 6, 6),
-                             Field(bytes, 12, 6), Field(bytes, 18, 24), Field(bytes, 42, 12)};
+    return TransactionRecord{Field(bytes, kAccountPlace), Field(bytes, kJournalPlace),
+                             Field(bytes, kDatePlace),    Field(bytes, kCrossReferencePlace),
+                             Field(bytes, kDetailPlace),  Field(bytes, kAmountPlace)};
 }
 
 std::string TransactionRecord::ToBytes() const {

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ledger {
 
 inline constexpr int kRecordLength = 56;
+
+// Where a field lies in the 56 bytes of a record.
+struct FieldPlace {
+    size_t offset;
+    size_t width;
+};
+inline constexpr FieldPlace kAccountPlace{0, 4};
+inline constexpr FieldPlace kJournalPlace{4, 2};
+inline constexpr FieldPlace kDatePlace{6, 6};
+inline constexpr FieldPlace kCrossReferencePlace{12, 6};
+inline constexpr FieldPlace kDetailPlace{18, 24};
+inline constexpr FieldPlace kAmountPlace{42, 12};
 
 // One journal line as stored: every field is text, left-aligned and padded with blanks.
 struct TransactionRecord {

@@ -5,29 +5,51 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
+#include "ledger/data/record_view.h"
 #include "ledger/data/text_rules.h"
 
 namespace ledger {
 namespace {
 
-std::string RightAlignedLastFour(const std::string& text) {
-    std::string padded = std::string(4, ' ') + text;
-    return padded.substr(padded.size() - 4);
+// The last four characters of the text, right-aligned in four with leading blanks.
+void PutRightAlignedLastFour(char* out, std::string_view text) {
+    std::string_view last = text.substr(text.size() > 4 ? text.size() - 4 : 0);
+    std::fill(out, out + 4 - last.size(), ' ');
+    std::copy(last.begin(), last.end(), out + 4 - last.size());
+}
+
+void PutNumber(char* out, int number) {
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    PutRightAlignedLastFour(out, std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
 // The account part is the account field read as a number, as every reader of the records reads
-// it ("0100" and " 100" alike), and blank when that is 0.
-IndexEntry MakeIndexEntry(const TransactionRecord& record, int k) {
-    int account = record.AccountNumber();
-    return IndexEntry{RightAlignedLastFour(account == 0 ? "" : std::to_string(account)) +
-                          record.DateField.substr(0, 6) + RightAlignedLastFour(std::to_string(k)),
-                      k, CalendarOrder(record.DateField), account};
+// it ("0100" and " 100" alike), and blank when that is 0. The record's fields are read where
+// they lie in the file.
+IndexEntry MakeIndexEntry(const RecordView& records, int k) {
+    IndexEntry entry;
+    char* key = entry.key.text.data();
+    int account = records.AccountNumber(k);
+    if (account == 0) {
+        std::fill(key, key + 4, ' ');
+    } else {
+        PutNumber(key, account);
+    }
+    std::string_view date = records.Field(k, kDatePlace);
+    std::fill(std::copy(date.begin(), date.end(), key + 4), key + 10, ' ');
+    PutNumber(key + 10, k);
+    entry.record = k;
+    entry.calendarDate = CalendarOrder(entry.key.view().substr(4, 6));
+    entry.account = account;
+    return entry;
 }
 
 // Account (the blank one first), then the calendar date (so a period across a year end stays in
@@ -72,14 +94,15 @@ double ScanTransactions(CompanyBooks& books) {
         return 0;
     }
     books.NoTransactions = false;
-    double total = 0;
     int count = books.transactions.RecordCount();
+    // Only the account and the amount of each record are looked at, where they lie.
+    RecordView records(books.transactions);
+    double total = 0;
     for (int k = 1; k <= count; ++k) {
-        TransactionRecord record = books.transactions.Read(k);
-        if (record.AccountNumber() == 0) {
+        if (records.AccountNumber(k) == 0) {
             break;
         }
-        total += record.Amount();
+        total += records.Amount(k);
         books.TransactionCount = k;
     }
     return total;
@@ -122,11 +145,12 @@ IndexOutcome BuildTransactionIndex(CompanyBooks& books) {
         DiscardEmptyTransactions(books);
         return IndexOutcome::kFileEmpty;
     }
-    std::vector<TransactionRecord> records = books.transactions.ReadAll();
+    int count = books.transactions.RecordCount();
+    RecordView records(books.transactions);
     TransactionIndex index;
-    index.reserve(records.size());
-    for (size_t k = 1; k <= records.size(); ++k) {
-        index.push_back(MakeIndexEntry(records[k - 1], static_cast<int>(k)));
+    index.reserve(static_cast<size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        index.push_back(MakeIndexEntry(records, k));
     }
     std::sort(index.begin(), index.end(), IndexOrder);
     books.index = std::move(index);

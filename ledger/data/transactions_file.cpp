@@ -108,34 +108,6 @@ TransactionRecord TransactionsFile::Read(int k) const {
     return TransactionRecord::FromBytes(std::string_view(buffer, static_cast<size_t>(n)));
 }
 
-std::vector<TransactionRecord> TransactionsFile::ReadAll() const {
-    int count = RecordCount();
-    std::string bytes(static_cast<size_t>(count) * kRecordLength, ' ');
-    size_t have = 0;
-    while (have < bytes.size()) {
-        ssize_t n = pread(fd_, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            Fail(step::kReadTransaction, "cannot read");
-        }
-        if (n == 0) {
-            break;  // a short last record reads as padded with blanks
-        }
-        have += static_cast<size_t>(n);
-    }
-    std::vector<TransactionRecord> records;
-    records.reserve(static_cast<size_t>(count));
-    std::string_view view(bytes);
-    for (int k = 0; k < count; ++k) {
-        size_t at = static_cast<size_t>(k) * kRecordLength;
-        size_t length = at < have ? std::min<size_t>(kRecordLength, have - at) : 0;
-        records.push_back(TransactionRecord::FromBytes(view.substr(at, length)));
-    }
-    return records;
-}
-
 // A record written beyond a short last record must not leave a hole of zero bytes: the short
 // record is completed the way it reads, with blanks and its CR LF.
 bool TransactionsFile::PadShortRecords(int64_t upTo) {

@@ -30,8 +30,6 @@ class TransactionsFile {
     // can hold is refused with a LedgerError.
     int RecordCount() const;
     TransactionRecord Read(int k) const;
-    // Every record at once, for a pass over the whole file.
-    std::vector<TransactionRecord> ReadAll() const;
     // Writes all 56 bytes and syncs them before returning, so an accepted line survives a crash
     // (and a file that the write created, its name too). A write that fails leaves the file as it
     // was before it.

@@ -1,9 +1,11 @@
 #include "ledger/frame/picture.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "ledger/data/ledger_error.h"
 
@@ -24,10 +26,52 @@ struct NumericField {
     throw LedgerError(error::kIllegalArgument, step::kPicture, "picture: " + what);
 }
 
+// The magnitude as a whole number of units of its last decimal place (whole cents for two
+// decimals), when it is the double nearest to such a number of at most 15 digits. Its digits
+// rounded on 16 significant digits are then exactly those of the whole number, so they can be
+// had by integer arithmetic.
+std::optional<long long> WholeUnits(double magnitude, int significant, int decimals) {
+    constexpr double kLimit = 1e15;
+    if (significant < 16 || decimals > 15) {
+        return std::nullopt;
+    }
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    double units = std::round(magnitude * scale);
+    if (!(units < kLimit) || units / scale != magnitude) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(units);
+}
+
+void WholeUnitDigits(long long units, int decimals, std::string& integer, std::string& fraction) {
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
+    auto length = static_cast<size_t>(end - buffer);
+    auto places = static_cast<size_t>(decimals);
+    if (length <= places) {
+        integer.clear();
+        fraction.assign(places - length, '0');
+        fraction.append(buffer, length);
+        return;
+    }
+    integer.assign(buffer, length - places);
+    fraction.assign(end - places, places);
+    if (units == 0) {
+        integer.clear();
+    }
+}
+
 // The magnitude's decimal digits rounded half away from zero at `decimals` places, working on
 // its first `significant` digits. Returns the integer digits (possibly empty) and the fraction.
 void RoundedDigits(double magnitude, int significant, int decimals, std::string& integer,
                    std::string& fraction) {
+    if (std::optional<long long> units = WholeUnits(magnitude, significant, decimals)) {
+        WholeUnitDigits(*units, decimals, integer, fraction);
+        return;
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
     std::string digits;
@@ -182,7 +226,9 @@ std::string FormatNumeric(const NumericField& field, const PictureValue& value) 
 
 }  // namespace
 
-std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
+namespace {
+
+std::string FormatValues(std::string_view picture, const PictureValue* values, size_t count) {
     std::string out;
     size_t next = 0;
     for (;;) {
@@ -198,7 +244,7 @@ std::string FormatPicture(std::string_view picture, const std::vector<PictureVal
                 continue;
             }
             // A field with no value left ends the output.
-            if (next >= values.size()) {
+            if (next >= count) {
                 return out;
             }
             if (numeric) {
@@ -210,10 +256,21 @@ std::string FormatPicture(std::string_view picture, const std::vector<PictureVal
             }
         }
         // More values than fields: the picture is used again from its start.
-        if (next >= values.size() || next == usedBefore) {
+        if (next >= count || next == usedBefore) {
             return out;
         }
     }
+}
+
+}  // namespace
+
+std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
+    return FormatValues(picture, values.data(), values.size());
+}
+
+std::string FormatPicture(std::string_view picture, double value) {
+    PictureValue one = value;
+    return FormatValues(picture, &one, 1);
 }
 
 }  // namespace ledger

@@ -20,5 +20,7 @@ using PictureValue = std::variant<std::string, double, Single>;
 // thousands, "." for decimals and a trailing "-"; every other character prints as it stands.
 // A value too wide for its field prints as "%" and the value at the width it needs.
 std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values);
+// The same for a picture of one double-precision number, as most report columns are.
+std::string FormatPicture(std::string_view picture, double value);
 
 }  // namespace ledger

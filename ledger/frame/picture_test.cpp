@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "ledger/data/ledger_error.h"
 
@@ -50,6 +52,64 @@ TEST(FormatPicture, NumericFields) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatPicture(c.picture, {c.value}), c.expected) << c.picture;
+    }
+}
+
+// Whole cents are laid out by integer arithmetic; the digits must be those that rounding the
+// value on its 16 significant digits gives, at the edges of that shortcut as well.
+TEST(FormatPicture, WholeCentsAndTheEdgesOfTheirShortcut) {
+    struct Case {
+        const char* picture;
+        double value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"  ##,###,###.##-", 0.01, "           0.01 "},
+        {"  ##,###,###.##-", -0.01, "           0.01-"},
+        {"  ##,###,###.##-", -0.0, "           0.00 "},
+        {"  ##,###,###.##-", 99999999.99, "  99,999,999.99 "},
+        {"  ##,###,###.##-", -100000000.0, "  %100,000,000.00-"},
+        {"  ##,###,###.##-", 9999999999999.99, "  %9,999,999,999,999.99 "},    // 15 digits
+        {"  ##,###,###.##-", 12345678901234.56, "  %12,345,678,901,234.56 "},  // 16: rounded
+        {"  ##,###,###.##-", 0.125, "           0.13 "},  // not whole cents: half away from 0
+        {"  ##,###,###.##-", -0.125, "           0.13-"},
+        {"  ##,###,###.##-", 1.005, "           1.01 "},  // the 16 digits of 1.005 round up
+        {"####", 9999.0, "9999"},
+        {"####", 0.0, "   0"},
+        {".##", 0.0, ".00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatPicture(c.picture, c.value), c.expected) << c.picture << " " << c.value;
+        EXPECT_EQ(FormatPicture(c.picture, {c.value}), c.expected) << c.picture << " " << c.value;
+    }
+}
+
+// Every whole-cent amount of up to 15 digits prints as its digits grouped by thousands with
+// two decimals, whatever binary fraction the division by 100 leaves.
+TEST(FormatPicture, WholeCentsPrintTheirOwnDigits) {
+    auto expected = [](long long cents) {
+        std::string integer = std::to_string(std::llabs(cents) / 100);
+        for (int at = static_cast<int>(integer.size()) - 3; at > 0; at -= 3) {
+            integer.insert(static_cast<size_t>(at), ",");
+        }
+        std::string fraction = std::to_string(std::llabs(cents) % 100);
+        std::string text =
+            integer + "." + (fraction.size() < 2 ? "0" : "") + fraction + (cents < 0 ? "-" : " ");
+        return text.size() > 14 ? "%" + text : std::string(14 - text.size(), ' ') + text;
+    };
+    unsigned long long state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        long long limit = 1;
+        for (int digits = 1 + static_cast<int>((state >> 33) % 15); digits > 0; --digits) {
+            limit *= 10;
+        }
+        long long cents =
+            static_cast<long long>((state >> 11) % static_cast<unsigned long long>(limit));
+        cents = (state & 1) ? -cents : cents;
+        ASSERT_EQ(FormatPicture("##,###,###.##-", static_cast<double>(cents) / 100),
+                  expected(cents))
+            << cents;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
 #include "ledger/frame/messages.h"
 #include "ledger/frame/picture.h"
@@ -19,15 +20,22 @@ std::string Blanks(int count) {
     return std::string(static_cast<size_t>(count), ' ');
 }
 
-std::string ListingLine(const TransactionRecord& record, int k, const std::string& accountName,
-                        ListingTotals& totals) {
-    const std::string& date = record.DateField;
-    std::string line = FormatPicture("####", {static_cast<double>(k)}) + "  " +
-                       FormatPicture("####", {static_cast<double>(record.AccountNumber())}) + "  " +
-                       date.substr(0, 2) + "-" + date.substr(2, 2) + "-" + date.substr(4, 2) +
-                       "  " + record.JournalCode + " " + record.CrossReference + " " +
-                       record.Detail + " ";
-    double amount = record.Amount();
+// The line of record k, read where it lies in the file; its amount goes to the totals.
+std::string ListingLine(const RecordView& records, int k, int account,
+                        const std::string& accountName, ListingTotals& totals) {
+    std::string line = FormatPicture("####", {static_cast<double>(k)});
+    line += "  ";
+    line += FormatPicture("####", {static_cast<double>(account)});
+    line += "  ";
+    AppendDateText(line, records.Field(k, kDatePlace));
+    line += "  ";
+    AppendField(line, records.Field(k, kJournalPlace), kJournalPlace);
+    line += ' ';
+    AppendField(line, records.Field(k, kCrossReferencePlace), kCrossReferencePlace);
+    line += ' ';
+    AppendField(line, records.Field(k, kDetailPlace), kDetailPlace);
+    line += ' ';
+    double amount = records.Amount(k);
     if (amount < 0) {
         totals.negative += amount;
         line += Blanks(14) + FormatPicture("##,###,###.##-", {amount / 100});
@@ -38,19 +46,21 @@ std::string ListingLine(const TransactionRecord& record, int k, const std::strin
     return line + "  " + accountName;
 }
 
-std::string AccountNameOf(const Ledger& ledger, int number) {
+const std::string& AccountNameOf(const Ledger& ledger, int number) {
+    static const std::string kNoName;
     int slot = FindAccount(ledger.books.chart, number);
-    return slot == 0 ? "" : ledger.books.chart.Slot(slot).AccountName;
+    return slot == 0 ? kNoName : ledger.books.chart.Slot(slot).AccountName;
 }
 
 // The lines of the file; false when Esc stopped the listing.
 bool PrintRecords(ReportRun& run, ListingTotals& totals) {
     CompanyBooks& books = run.ledger.books;
     int count = books.transactions.RecordCount();
+    RecordView records(books.transactions);
     for (int k = 1; k <= count; ++k) {
-        TransactionRecord record = ReadTransaction(books, k);
-        std::string name = AccountNameOf(run.ledger, record.AccountNumber());
-        run.ledger.printer.PrintLine(ListingLine(record, k, name, totals));
+        int account = records.AccountNumber(k);
+        run.ledger.printer.PrintLine(
+            ListingLine(records, k, account, AccountNameOf(run.ledger, account), totals));
         CountReportLine(run);
         if (StopRequested(run.ledger)) {
             return false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ledger/journal/journal_test_support.h"
 
 namespace ledger::testing {
@@ -83,6 +85,38 @@ TEST_F(ListingTest, EachListingIsOneJobOfThePrinter) {
         EXPECT_TRUE(job.bytes.ends_with("\x0C\r\n"));
     }
     EXPECT_EQ(h.printJobs[0].bytes + h.printJobs[1].bytes, h.printed);
+}
+
+// The user presses Esc while the printer is busy with the first block of a long listing: the
+// listing stops after the line being printed when the key came, not a line later, not never.
+TEST_F(ListingTest, EscPressedDuringALongListingStopsItAfterTheCurrentLine) {
+    constexpr int kRecords = 3000;
+    Open(std::vector<std::string>(kRecords,
+                                  RecordBytes("1000", "CR", "120126", "S1", "Cash sale", "10000")));
+    h.device.Pass(1).Press(console::Key::Char(console::kEsc));
+    auto linesPrinted = [this] {
+        return static_cast<int>(std::count(h.printed.begin(), h.printed.end(), '\n'));
+    };
+    int linesWhenPressed = -1;
+    h.onPrinted = [&] {
+        if (linesWhenPressed < 0) {
+            linesWhenPressed = linesPrinted();
+            h.device.SleepUntil(h.device.Now() + 2000);  // the key comes while the printer works
+        }
+    };
+    h.ledger.menuChoice = 3;
+    h.Run(ListTransactions);
+    EXPECT_FALSE(h.scriptRanOut) << "the key was taken";
+    ASSERT_GT(linesWhenPressed, 0);
+    std::string sale = "  Cash sale                       100.00";
+    size_t sales = 0;
+    for (size_t at = 0; (at = h.printed.find(sale, at)) != std::string::npos; at += sale.size()) {
+        ++sales;
+    }
+    EXPECT_LT(sales, static_cast<size_t>(kRecords));
+    EXPECT_EQ(linesPrinted(), linesWhenPressed + 1) << "the current line, then the form feed";
+    EXPECT_TRUE(h.printed.ends_with("Cash in Bank\r\n\x0C\r\n"));
+    EXPECT_EQ(h.printed.find("--------------  -------------"), std::string::npos);
 }
 
 TEST_F(ListingTest, OtherKeysAreTakenAndIgnored) {

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "ledger/data/period_close.h"
+#include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
 #include "ledger/frame/messages.h"
 #include "ledger/reports/index_search.h"
-#include "ledger/reports/record_view.h"
 
 namespace ledger {
 namespace {

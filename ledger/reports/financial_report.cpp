@@ -2,11 +2,11 @@
 #include <optional>
 
 #include "ledger/data/ledger_error.h"
+#include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
 #include "ledger/reports/balance_sheet.h"
 #include "ledger/reports/general_ledger.h"
 #include "ledger/reports/income_statement.h"
-#include "ledger/reports/record_view.h"
 #include "ledger/reports/report_frame.h"
 #include "ledger/reports/report_rows.h"
 

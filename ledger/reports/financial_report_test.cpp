@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console/keys.h"
 #include "ledger/reports/report_test_support.h"
 
@@ -113,6 +115,34 @@ TEST_F(FinancialReportTest, EscStopsAfterTheCurrentAccount) {
     std::vector<std::string> statement = PrintLines(ReportKind::kIncomeStatement);
     EXPECT_EQ(statement, (std::vector<std::string>{statement[0], statement[1], statement[2], "",
                                                    "REVENUE", "\f"}));
+}
+
+// Esc pressed while the printer is busy with the first block of a long general ledger stops it
+// after the account being printed when the key came, not later.
+TEST_F(FinancialReportTest, EscPressedDuringALongReportStopsItAfterTheCurrentAccount) {
+    std::vector<TransactionRecord> records;
+    for (int account : {100, 200, 300}) {
+        records.insert(records.end(), 1500, Line(account, 1));
+    }
+    Company({{100, 1, 0, "Cash", 0}, {200, 1, 0, "Bank", 0}, {300, 1, 0, "Stock", 0}}, records);
+    h.device.Pass(1).Press(console::Key::Char(console::kEsc));
+    bool pressed = false;
+    h.onPrinted = [&] {
+        if (!pressed) {
+            pressed = true;
+            h.device.SleepUntil(h.device.Now() + 2000);  // the key comes while the printer works
+        }
+    };
+    std::vector<std::string> lines = PrintLines(ReportKind::kGeneralLedger);
+    EXPECT_FALSE(h.scriptRanOut) << "the key was taken";
+    ASSERT_TRUE(pressed);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "\f");
+    EXPECT_EQ(lines[lines.size() - 2], "") << "the account's own closing blank line";
+    EXPECT_EQ(lines[lines.size() - 3].substr(0, 17), "     Total Cash  ");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("200 "); }),
+              0);
 }
 
 // A printer command is started and waited for once per report.

@@ -19,17 +19,18 @@ void PrintTotalLine(ReportRun& run, const Account& account, double period) {
                              AmountColumn(period) + AmountColumn(account.Balance + period));
 }
 
-// MM-DD-YY from the stored MMDDYY.
-std::string LedgerDate(const std::string& date) {
-    return date.substr(0, 2) + "-" + date.substr(2, 2) + "-" + date.substr(4, 2);
-}
-
 }  // namespace
 
-void PrintLedgerLine(ReportRun& run, const TransactionRecord& record) {
-    std::string text = "     " + LedgerDate(record.DateField) + "  " + record.JournalCode + " " +
-                       record.CrossReference + "  " + record.Detail;
-    PrintReportLine(run, TextColumn(text, 46) + "  " + AmountColumn(record.Amount()));
+void PrintLedgerLine(ReportRun& run, const RecordView& records, int k) {
+    std::string text = "     ";
+    AppendDateText(text, records.Field(k, kDatePlace));
+    text += "  ";
+    AppendField(text, records.Field(k, kJournalPlace), kJournalPlace);
+    text += ' ';
+    AppendField(text, records.Field(k, kCrossReferencePlace), kCrossReferencePlace);
+    text += "  ";
+    AppendField(text, records.Field(k, kDetailPlace), kDetailPlace);
+    PrintReportLine(run, TextColumn(text, 46) + "  " + AmountColumn(records.Amount(k)));
 }
 
 bool GeneralLedger::Row(ReportRun& run, int slot) {
@@ -38,8 +39,9 @@ bool GeneralLedger::Row(ReportRun& run, int slot) {
         return false;
     }
     PrintBalanceForward(run, account);
-    double period = PeriodTransactions(
-        run, account, [&run](const TransactionRecord& record) { PrintLedgerLine(run, record); });
+    double period = PeriodTransactions(run, account, [&run](const RecordView& records, int k) {
+        PrintLedgerLine(run, records, k);
+    });
     PrintTotalLine(run, account, period);
     PrintBlankLine(run);
     LedgerTotal += period;

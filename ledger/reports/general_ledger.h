@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/data/transaction_record.h"
+#include "ledger/data/record_view.h"
 #include "ledger/reports/report_rows.h"
 
 namespace ledger {
@@ -16,8 +16,8 @@ class GeneralLedger : public ReportRows {
     double LedgerTotal = 0;
 };
 
-// One transaction line: date, journal, cross reference, the first 20 characters of the detail
-// and the amount.
-void PrintLedgerLine(ReportRun& run, const TransactionRecord& record);
+// One transaction line of record k: date, journal, cross reference, the first 20 characters of
+// the detail and the amount.
+void PrintLedgerLine(ReportRun& run, const RecordView& records, int k);
 
 }  // namespace ledger

@@ -1,9 +1,9 @@
 #include "ledger/reports/income_statement.h"
 
+#include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
 #include "ledger/frame/picture.h"
 #include "ledger/frame/text_helpers.h"
-#include "ledger/reports/record_view.h"
 
 namespace ledger {
 namespace {

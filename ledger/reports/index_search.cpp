@@ -23,7 +23,7 @@ AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
         found.sum += records.Amount(entry.record);
         ++found.count;
         if (each) {
-            each(records.Record(entry.record));
+            each(records, entry.record);
         }
     }
     // Everything left was this account's or below it: later accounts find nothing there.

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ledger/data/company.h"
-#include "ledger/reports/record_view.h"
+#include "ledger/data/record_view.h"
 
 namespace ledger {
 
@@ -13,7 +13,8 @@ struct AccountTransactions {
     int count = 0;
 };
 
-using RecordVisitor = std::function<void(const TransactionRecord&)>;
+// Record k of the view, found for the account.
+using RecordVisitor = std::function<void(const RecordView&, int k)>;
 
 // The transactions of one account, found from the merge cursor (1-based) on: keys of a blank
 // account and records of lower-numbered accounts are passed over, and the first record of a

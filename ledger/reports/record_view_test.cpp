@@ -1,4 +1,4 @@
-#include "ledger/reports/record_view.h"
+#include "ledger/data/record_view.h"
 
 #include <gtest/gtest.h>
 

@@ -77,8 +77,10 @@ void ShowStopHint(Ledger& ledger) {
     con.Locate(13, 1);
 }
 
+// Looked for after every line or account: it must neither draw the screen nor ask the
+// terminal each time, and still see the key at once.
 bool StopRequested(Ledger& ledger) {
-    std::optional<console::Key> key = ledger.con.ReadKey();
+    std::optional<console::Key> key = ledger.con.PollKeyOncePerTick();
     return key && *key == console::Key::Char(console::kEsc);
 }
 
@@ -101,9 +103,11 @@ std::string AmountColumn(double cents) {
     return FormatPicture("  ##,###,###.##-", {cents / 100});
 }
 
+// The text field "\  \" of the width, without forming its picture for every line.
 std::string TextColumn(std::string_view text, int width) {
-    std::string picture = "\\" + std::string(static_cast<size_t>(width - 2), ' ') + "\\";
-    return FormatPicture(picture, {std::string(text)});
+    std::string column(text.substr(0, static_cast<size_t>(width)));
+    column.resize(static_cast<size_t>(width), ' ');
+    return column;
 }
 
 }  // namespace ledger

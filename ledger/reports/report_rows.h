@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ledger/data/chart.h"
+#include "ledger/data/record_view.h"
 #include "ledger/reports/index_search.h"
-#include "ledger/reports/record_view.h"
 #include "ledger/reports/report_frame.h"
 
 namespace ledger {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,13 @@ struct PrintJob {
     bool ended = false;
 };
 
-// Keeps every byte the printer sends, and each job apart.
+// Keeps every byte the printer sends, and each job apart; `onSend` (when set) is called after
+// each delivery, as a printer that is slow to take its bytes gives the user time to act.
 class JobRecordingSink : public console::PrinterSink {
   public:
-    JobRecordingSink(std::string& bytes, std::vector<PrintJob>& jobs)
-        : bytes_(bytes), jobs_(jobs) {}
+    JobRecordingSink(std::string& bytes, std::vector<PrintJob>& jobs,
+                     const std::function<void()>& onSend)
+        : bytes_(bytes), jobs_(jobs), onSend_(onSend) {}
     void BeginJob() override { jobs_.push_back({"", true, false}); }
     void Send(std::string_view bytes) override {
         if (jobs_.empty() || jobs_.back().ended) {
@@ -33,6 +36,9 @@ class JobRecordingSink : public console::PrinterSink {
         }
         jobs_.back().bytes.append(bytes);
         bytes_.append(bytes);
+        if (onSend_) {
+            onSend_();
+        }
     }
     void EndJob() override {
         if (!jobs_.empty()) {
@@ -43,6 +49,7 @@ class JobRecordingSink : public console::PrinterSink {
   private:
     std::string& bytes_;
     std::vector<PrintJob>& jobs_;
+    const std::function<void()>& onSend_;
 };
 
 // A ledger on the headless console in a scratch directory that is the current directory while
@@ -59,7 +66,9 @@ class LedgerHarness {
     console::Console con{device};
     std::string printed;
     std::vector<PrintJob> printJobs;
-    console::Printer printer{std::make_unique<JobRecordingSink>(printed, printJobs)};
+    // Called each time the printer has taken bytes (it takes them in blocks of about 64 KiB).
+    std::function<void()> onPrinted;
+    console::Printer printer{std::make_unique<JobRecordingSink>(printed, printJobs, onPrinted)};
     Ledger ledger{con, printer};
 
     const std::filesystem::path& directory() const { return directory_; }

@@ -1,4 +1,4 @@
-#include "ledger/reports/record_view.h"
+#include "ledger/data/record_view.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,7 +35,7 @@ RecordView::RecordView(const TransactionsFile& file) {
     }
     length_ = static_cast<size_t>(st.st_size);
     if (length_ > 0) {
-        void* mapped = mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0);
+        void* mapped = mmap(nullptr, length_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (mapped == MAP_FAILED) {
             close(fd);
             Fail(file.path());
@@ -51,24 +51,19 @@ RecordView::~RecordView() {
     }
 }
 
-std::string_view RecordView::Field(int k, size_t offset, size_t width) const {
-    size_t start = static_cast<size_t>(k - 1) * kRecordLength + offset;
-    if (k < 1 || start >= length_) {
-        return {};
-    }
-    return std::string_view(bytes_ + start, std::min(width, length_ - start));
-}
-
-int RecordView::AccountNumber(int k) const {
-    return static_cast<int>(NumberAtStart(Field(k, 0, 4)));
-}
-
-double RecordView::Amount(int k) const {
-    return NumberAtStart(Field(k, 42, 12));
-}
-
 TransactionRecord RecordView::Record(int k) const {
-    return TransactionRecord::FromBytes(Field(k, 0, kRecordLength));
+    return TransactionRecord::FromBytes(Field(k, {0, kRecordLength}));
+}
+
+void AppendField(std::string& out, std::string_view field, FieldPlace place) {
+    out.append(field);
+    out.append(place.width - field.size(), ' ');
+}
+
+void AppendDateText(std::string& out, std::string_view storedDate) {
+    std::string date;
+    AppendField(date, storedDate, kDatePlace);
+    out.append(date, 0, 2).append("-").append(date, 2, 2).append("-").append(date, 4, 2);
 }
 
 }  // namespace ledger
