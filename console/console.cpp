@@ -62,26 +62,20 @@ std::optional<Key> Console::NextKey(std::optional<Millis> until) {
 std::optional<Key> Console::PollKey() {
     // About a hundred frames a second is as fast as anybody reads.
     constexpr Millis kFrame = 10;
-    StartDueTones();
     Millis now = device_.Now();
+    if (lookedInVainAt_ == now) {
+        return std::nullopt;
+    }
+    StartDueTones();
     // The key first: what it makes the program do should not wait for a frame to be drawn.
     std::optional<Key> key = device_.WaitKey(now);
     if (now - shownAt_ >= kFrame) {
         ShowScreen();
     }
+    lookedInVainAt_ = key ? std::nullopt : std::optional<Millis>(now);
     if (key && RanTrap(*key)) {
         return std::nullopt;
     }
-    return key;
-}
-
-std::optional<Key> Console::PollKeyOncePerTick() {
-    Millis now = device_.Now();
-    if (lookedInVainAt_ == now) {
-        return std::nullopt;
-    }
-    std::optional<Key> key = PollKey();
-    lookedInVainAt_ = key ? std::nullopt : std::optional<Millis>(now);
     return key;
 }
 
@@ -90,6 +84,8 @@ void Console::WaitForInput(int descriptor) {
         StartDueTones();
         ShowScreen();
         if (device_.WaitInput(descriptor, Earliest(std::nullopt))) {
+            // Something came in: the next look at the keyboard must ask.
+            lookedInVainAt_.reset();
             return;
         }
     }

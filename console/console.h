@@ -45,14 +45,14 @@ class Console {
     std::optional<Key> ReadKey();
     std::optional<Key> WaitKeyUntil(Millis until);
     Key WaitKey();
-    // Looks at the keyboard without waiting. A loop that calls it on every pass would spend its
-    // time drawing, so the screen is shown from here only every few milliseconds.
+    // Looks at the keyboard without waiting, for a loop that runs many passes a millisecond (a
+    // report looking for its stop key after every line, the terminal while data flows). Such a
+    // loop would spend its time drawing and asking the terminal, so the screen is shown from
+    // here only every few milliseconds, and after a look that found nothing the keyboard is
+    // asked again only once the clock has moved on or the program has waited: a key is still
+    // seen within a millisecond, and on a clock that moves only while the program waits, at
+    // the first look.
     std::optional<Key> PollKey();
-    // PollKey for a loop that runs many passes a millisecond, such as a report looking for its
-    // stop key after every line: the keyboard is asked again only when the clock has moved on
-    // since a look that found nothing, so a key is still seen within a millisecond of it
-    // being typed, and on a clock that moves only while the program waits, at the first look.
-    std::optional<Key> PollKeyOncePerTick();
     // Blocks until a key or the descriptor (unless -1) has something; tones go on meanwhile.
     void WaitForInput(int descriptor);
     void DiscardKeys() { device_.DiscardKeys(); }

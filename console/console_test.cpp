@@ -134,21 +134,26 @@ class CountingDevice : public HeadlessDevice {
     int asked = 0;
 };
 
-TEST(Console, PollingOncePerTickAsksAgainOnlyWhenTheClockMovedOrAKeyWasFound) {
+TEST(Console, PollingAsksAgainOnlyWhenTheClockMovedAKeyWasFoundOrInputCame) {
     CountingDevice device;
     Console con(device);
     device.Type("xy");
-    EXPECT_EQ(con.PollKeyOncePerTick(), Key::Char('x'));
-    EXPECT_EQ(con.PollKeyOncePerTick(), Key::Char('y'));  // a key found: the next look asks
+    EXPECT_EQ(con.PollKey(), Key::Char('x'));
+    EXPECT_EQ(con.PollKey(), Key::Char('y'));  // a key found: the next look asks
     device.asked = 0;
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(con.PollKeyOncePerTick(), std::nullopt);
+        EXPECT_EQ(con.PollKey(), std::nullopt);
     }
     EXPECT_EQ(device.asked, 1);  // the clock stood still after a look in vain
     device.Pass(0.001).Type("z");
     device.SleepUntil(con.Now() + 1);  // a millisecond of the program's own work
-    EXPECT_EQ(con.PollKeyOncePerTick(), Key::Char('z'));
+    EXPECT_EQ(con.PollKey(), Key::Char('z'));
     EXPECT_EQ(device.asked, 2);
+    EXPECT_EQ(con.PollKey(), std::nullopt);
+    device.Remote("from the line");
+    con.WaitForInput(-1);  // input at the same moment as the look in vain
+    device.Type("w");
+    EXPECT_EQ(con.PollKey(), Key::Char('w'));
 }
 
 }  // namespace

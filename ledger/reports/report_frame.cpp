@@ -80,7 +80,7 @@ void ShowStopHint(Ledger& ledger) {
 // Looked for after every line or account: it must neither draw the screen nor ask the
 // terminal each time, and still see the key at once.
 bool StopRequested(Ledger& ledger) {
-    std::optional<console::Key> key = ledger.con.PollKeyOncePerTick();
+    std::optional<console::Key> key = ledger.con.PollKey();
     return key && *key == console::Key::Char(console::kEsc);
 }
 
