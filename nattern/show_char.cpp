@@ -1,5 +1,6 @@
 #include "nattern/show_char.h"
 
+#include <algorithm>
 #include <string>
 
 #include "nattern/printer_echo.h"
@@ -55,6 +56,49 @@ void ShowVisible(Nattern& n, uint8_t code) {
     }
 }
 
+// How many bytes at the start of a plain run leave nothing on the screen, because what they
+// write scrolls away under the lines that follow them. Counting lines costs far less than
+// drawing and scrolling them.
+size_t ScrolledAway(const console::TextScreen& screen, std::string_view bytes) {
+    constexpr int kLastRow = console::TextScreen::kRows - 1;  // row 25 never scrolls
+    if (screen.row() > kLastRow) {
+        return 0;
+    }
+    // The offsets after the new lines that the run makes, and their count.
+    auto lineEnds = [&](auto onLineEnd) {
+        int column = screen.column();
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            auto code = static_cast<uint8_t>(bytes[i]);
+            bool newLine = code == 13;
+            if (code == 8 || code == 127) {
+                column = std::max(1, column - 1);
+            } else if (code > 30) {
+                newLine = ++column > console::TextScreen::kColumns;
+            }
+            if (newLine) {
+                column = 1;
+                onLineEnd(i + 1);
+            }
+        }
+    };
+    int lines = 0;
+    lineEnds([&](size_t) { ++lines; });
+    // The last rows' worth of lines fill the screen from the bottom row; the lines before them
+    // only scroll away, once the cursor has reached the bottom row.
+    int skipped = lines - kLastRow;
+    if (skipped < std::max(1, kLastRow - screen.row())) {
+        return 0;
+    }
+    size_t offset = 0;
+    int seen = 0;
+    lineEnds([&](size_t end) {
+        if (++seen == skipped) {
+            offset = end;
+        }
+    });
+    return offset;
+}
+
 }  // namespace
 
 void ShowChar(Nattern& n, uint8_t code) {
@@ -76,6 +120,10 @@ void ShowSent(Nattern& n, std::string_view bytes) {
     bool plain = !n.term.MaskNext && !n.term.PrinterEcho && n.settings.DebugMode == "N";
     if (plain) {
         SetSourceColour(n);
+        if (size_t away = ScrolledAway(n.con.screen(), bytes)) {
+            n.con.Locate(console::TextScreen::kRows - 1, 1);
+            bytes.remove_prefix(away);
+        }
     }
     for (char c : bytes) {
         auto code = static_cast<uint8_t>(c);

@@ -104,6 +104,53 @@ TEST(ShowChar, ColoursBySourceAndCarriageReturns) {
     EXPECT_EQ(disk.con.screen().attribute(), MakeAttribute(7, 0));  // set back afterwards
 }
 
+// A run shown at once leaves the screen as the same bytes shown one after another do, however
+// many of its lines scroll away.
+TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
+    uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1103515245 + 12345;
+        return state >> 16;
+    };
+    const std::string alphabet = "abcdefgh \r\r\n\b\x7f\t\x07\xb0";
+    for (int round = 0; round < 200; ++round) {
+        std::string run;
+        size_t length = next() % 6000;
+        bool longLines = round % 3 == 0;
+        for (size_t i = 0; i < length; ++i) {
+            char c = alphabet[next() % alphabet.size()];
+            run.push_back(longLines && (c == '\r') ? 'x' : c);
+        }
+        int row = 1 + static_cast<int>(next() % 24);
+        int column = 1 + static_cast<int>(next() % 80);
+        NatternHarness whole;
+        NatternHarness byByte;
+        for (NatternHarness* h : {&whole, &byByte}) {
+            h->con.SetColour(2, 0);
+            h->con.Write("an old screen");
+            h->con.Locate(row, column);
+            h->n.term.Source = CharSource::kDisk;
+        }
+        ShowSent(whole.n, run);
+        for (char c : run) {
+            auto code = static_cast<uint8_t>(c);
+            if (code == 8 || code == 127) {
+                byByte.con.SetColour(7, 0);
+                ScreenBackspace(byByte.n);
+            } else {
+                ShowChar(byByte.n, code);
+            }
+            byByte.n.term.Source = CharSource::kDisk;
+        }
+        for (int offset = 0; offset < console::TextScreen::kBytes; ++offset) {
+            ASSERT_EQ(whole.con.screen().PeekByte(offset), byByte.con.screen().PeekByte(offset))
+                << "round " << round << " offset " << offset;
+        }
+        EXPECT_EQ(whole.con.Row(), byByte.con.Row());
+        EXPECT_EQ(whole.con.Column(), byByte.con.Column());
+    }
+}
+
 TEST(TerminalSession, F2MasksAPasswordUntilTheCarriageReturn) {
     NatternHarness h;
     h.device.PressExtended(kF2).Type("pw\rok");
