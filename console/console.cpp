@@ -79,13 +79,16 @@ std::optional<Key> Console::PollKey() {
     return key;
 }
 
-void Console::WaitForInput(int descriptor) {
+void Console::WaitForInput(int descriptor, std::optional<Millis> until) {
     for (;;) {
         StartDueTones();
         ShowScreen();
-        if (device_.WaitInput(descriptor, Earliest(std::nullopt))) {
+        if (device_.WaitInput(descriptor, Earliest(until))) {
             // Something came in: the next look at the keyboard must ask.
             lookedInVainAt_.reset();
+            return;
+        }
+        if (until && device_.Now() >= *until) {
             return;
         }
     }

@@ -53,8 +53,9 @@ class Console {
     // seen within a millisecond, and on a clock that moves only while the program waits, at
     // the first look.
     std::optional<Key> PollKey();
-    // Blocks until a key or the descriptor (unless -1) has something; tones go on meanwhile.
-    void WaitForInput(int descriptor);
+    // Blocks until a key or the descriptor (unless -1) has something, or `until` passes; tones
+    // go on meanwhile.
+    void WaitForInput(int descriptor, std::optional<Millis> until = std::nullopt);
     void DiscardKeys() { device_.DiscardKeys(); }
 
     void Beep() { device_.Bell(); }

@@ -1,6 +1,7 @@
 #include "nattern/show_char.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "nattern/printer_echo.h"
@@ -61,42 +62,44 @@ void ShowVisible(Nattern& n, uint8_t code) {
 // drawing and scrolling them.
 size_t ScrolledAway(const console::TextScreen& screen, std::string_view bytes) {
     constexpr int kLastRow = console::TextScreen::kRows - 1;  // row 25 never scrolls
+    constexpr int kColumns = console::TextScreen::kColumns;
     if (screen.row() > kLastRow) {
         return 0;
     }
-    // The offsets after the new lines that the run makes, and their count.
-    auto lineEnds = [&](auto onLineEnd) {
-        int column = screen.column();
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            auto code = static_cast<uint8_t>(bytes[i]);
-            bool newLine = code == 13;
-            if (code == 8 || code == 127) {
-                column = std::max(1, column - 1);
-            } else if (code > 30) {
-                newLine = ++column > console::TextScreen::kColumns;
-            }
-            if (newLine) {
-                column = 1;
-                onLineEnd(i + 1);
+    // Where the most recent lines ended, as offsets after them.
+    std::array<size_t, kLastRow + 1> ends{};
+    int lines = 0;
+    auto lineEnd = [&](size_t end) { ends[static_cast<size_t>(lines++) % ends.size()] = end; };
+    int column = screen.column();
+    for (size_t i = 0; i < bytes.size();) {
+        size_t carriageReturn = bytes.find('\r', i);
+        size_t stop = std::min(carriageReturn, bytes.size());
+        // From the first column, fewer bytes than a row cannot fill one.
+        if (column > 1 || stop - i >= static_cast<size_t>(kColumns)) {
+            for (; i < stop; ++i) {
+                auto code = static_cast<uint8_t>(bytes[i]);
+                if (code == 8 || code == 127) {
+                    column = std::max(1, column - 1);
+                } else if (code > 30 && ++column > kColumns) {
+                    column = 1;
+                    lineEnd(i + 1);
+                }
             }
         }
-    };
-    int lines = 0;
-    lineEnds([&](size_t) { ++lines; });
+        if (carriageReturn == std::string_view::npos) {
+            break;
+        }
+        lineEnd(carriageReturn + 1);
+        column = 1;
+        i = carriageReturn + 1;
+    }
     // The last rows' worth of lines fill the screen from the bottom row; the lines before them
     // only scroll away, once the cursor has reached the bottom row.
     int skipped = lines - kLastRow;
     if (skipped < std::max(1, kLastRow - screen.row())) {
         return 0;
     }
-    size_t offset = 0;
-    int seen = 0;
-    lineEnds([&](size_t end) {
-        if (++seen == skipped) {
-            offset = end;
-        }
-    });
-    return offset;
+    return ends[static_cast<size_t>(skipped - 1) % ends.size()];
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "nattern/terminal_session.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "nattern/error_report.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A burst of the send file ends after this many bytes, so that an XOFF, a key or a signal is
 // seen even while a file with no pacing goes out.
-constexpr size_t kMostBurst = 4096;
+constexpr size_t kMostBurst = 16384;
 
 // The whole number nearest to x, a half going up.
 int RoundHalfUp(double x) {
@@ -80,11 +81,12 @@ bool SendFromFile(Nattern& n) {
             FinishSend(n);
             return true;
         }
-        if (!n.term.SendReady) {
+        size_t room = std::min(kMostBurst - sent, n.line.Room());
+        if (!n.term.SendReady || room == 0) {
             return sent > 0;
         }
         std::string_view run;
-        if (!Attempt(n, 4040, [&] { run = n.TransferFile.ReadAhead(kMostBurst - sent); })) {
+        if (!Attempt(n, 4040, [&] { run = n.TransferFile.ReadAhead(room); })) {
             return true;
         }
         run = run.substr(0, PacedLength(n, run));
@@ -174,12 +176,21 @@ std::string Banner(bool continues, const console::LocalTime& t) {
 }
 
 void TerminalSession(Nattern& n) {
+    // How often a send that waits for a slow line to drain looks again.
+    constexpr console::Millis kDrainLook = 20;
     EnterSession(n);
     for (;;) {
-        if (!Pass(n)) {
-            // Nothing to do: sleep until a key or the line has something.
-            n.con.WaitForInput(n.line.WaitDescriptor());
+        if (Pass(n)) {
+            continue;
         }
+        // Nothing to do: sleep until a key or the line has something, or the line has room
+        // again for a send that waits for it.
+        bool drains = n.term.Sending && n.term.SendReady && n.line.Room() == 0;
+        std::optional<console::Millis> until;
+        if (drains) {
+            until = n.con.Now() + kDrainLook;
+        }
+        n.con.WaitForInput(n.line.WaitDescriptor(), until);
     }
 }
 

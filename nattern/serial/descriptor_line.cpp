@@ -1,6 +1,7 @@
 #include "nattern/serial/descriptor_line.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,9 @@ namespace {
 
 // A line that takes no byte for this long has timed out (the other side is not reading).
 constexpr int kWriteTimeoutMs = 5000;
+constexpr int kPollSliceMs = 250;
 // Output is gathered up to this much before it goes to the line by itself.
-constexpr size_t kSendBatch = 4096;
+constexpr size_t kSendBatch = 16384;
 
 }  // namespace
 
@@ -39,6 +41,9 @@ void DescriptorLine::Open(const std::string& openText) {
     }
     fd_ = Connect(*settings);
     lineControl_ = LineControlOf(*settings);
+    // About a second of the line's bytes may wait to go out, so that a pause of the send or a
+    // key still acts soon on a slow line.
+    queueLimit_ = std::clamp<size_t>(static_cast<size_t>(settings->baud) / 10, 64, kMostQueued);
     diagnostic_.clear();
 }
 
@@ -73,14 +78,33 @@ void DescriptorLine::Send(std::string_view bytes) {
     }
 }
 
+// What the system still holds to send; 0 where it cannot tell.
+size_t DescriptorLine::Queued() const {
+    int queued = 0;
+    return ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 ? static_cast<size_t>(queued) : 0;
+}
+
+size_t DescriptorLine::Room() const {
+    if (fd_ < 0 || gone_) {
+        return kMostQueued;
+    }
+    size_t held = Queued() + toSend_.size();
+    return held >= queueLimit_ ? 0 : queueLimit_ - held;
+}
+
 void DescriptorLine::Flush() {
     std::string bytes;
     bytes.swap(toSend_);
     std::string_view rest = bytes;
+    // A slow line drains what it holds at its own pace: only a line that takes nothing at all
+    // for the whole time-out has timed out.
+    size_t queued = Queued();
+    int idle = 0;
     while (!rest.empty() && !gone_) {
         ssize_t n = write(fd_, rest.data(), rest.size());
         if (n > 0) {
             rest.remove_prefix(static_cast<size_t>(n));
+            idle = 0;
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -92,8 +116,13 @@ void DescriptorLine::Flush() {
             throw Failure{57, diagnostic_};
         }
         pollfd ready{fd_, POLLOUT, 0};
-        if (poll(&ready, 1, kWriteTimeoutMs) == 0) {
-            throw Failure{24, "the line took no byte for five seconds"};
+        if (poll(&ready, 1, kPollSliceMs) == 0) {
+            size_t now = Queued();
+            idle = now < queued ? 0 : idle + kPollSliceMs;
+            queued = now;
+            if (idle >= kWriteTimeoutMs) {
+                throw Failure{24, "the line took no byte for five seconds"};
+            }
         }
     }
 }

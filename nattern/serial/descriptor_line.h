@@ -19,6 +19,7 @@ class DescriptorLine : public SerialLine {
     void Close() override;
     void Send(std::string_view bytes) override;
     void Flush() override;
+    size_t Room() const override;
     int Waiting() override;
     std::string Take(int count) override;
     uint8_t ReadLineControl() override { return lineControl_; }
@@ -41,6 +42,9 @@ class DescriptorLine : public SerialLine {
     bool lineError_ = false;
 
   private:
+    static constexpr size_t kMostQueued = 16384;
+
+    size_t Queued() const;
     void Fill();
     void GoneAway(int error);
 
@@ -51,6 +55,7 @@ class DescriptorLine : public SerialLine {
     std::array<uint8_t, kReceiveBufferSize> received_{};
     int receivedCount_ = 0;
     std::string toSend_;
+    size_t queueLimit_ = kMostQueued;
     std::string diagnostic_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class SerialLine {
     // Bytes to send are gathered and go out at the latest with Flush.
     virtual void Send(std::string_view bytes) = 0;
     virtual void Flush() = 0;
+    // How many bytes more may be sent now without the program waiting on a slow line.
+    virtual size_t Room() const = 0;
     // The bytes waiting in the receive buffer, at most kMostReported.
     virtual int Waiting() = 0;
     virtual std::string Take(int count) = 0;

@@ -30,6 +30,8 @@ void FakeLine::Close() {
 void FakeLine::Send(std::string_view bytes) {
     RequireOpen();
     sent.append(bytes);
+    sends.push_back(bytes.size());
+    unflushed_ += bytes.size();
 }
 
 int FakeLine::Waiting() {

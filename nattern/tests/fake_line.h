@@ -27,6 +27,8 @@ class FakeLine : public serial::SerialLine {
     std::string sent;
     std::string incoming;
     std::vector<int> takes;
+    std::vector<size_t> sends;
+    size_t room = 4096;
     std::vector<ControlWrite> controlWrites;
     std::function<console::Millis()> clock = [] { return console::Millis{0}; };
 
@@ -34,7 +36,9 @@ class FakeLine : public serial::SerialLine {
     void Open(const std::string& openText) override;
     void Close() override;
     void Send(std::string_view bytes) override;
-    void Flush() override {}
+    void Flush() override { unflushed_ = 0; }
+    // Room for `room` bytes between two flushes, as a slow line would take them.
+    size_t Room() const override { return room > unflushed_ ? room - unflushed_ : 0; }
     int Waiting() override;
     std::string Take(int count) override;
     uint8_t ReadLineControl() override { return lineControl_; }
@@ -46,6 +50,7 @@ class FakeLine : public serial::SerialLine {
     void RequireOpen() const;
 
     bool open_ = false;
+    size_t unflushed_ = 0;
     uint8_t lineControl_ = 0x1A;
 };
 

@@ -113,8 +113,14 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
         return state >> 16;
     };
     const std::string alphabet = "abcdefgh \r\r\n\b\x7f\t\x07\xb0";
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 230; ++round) {
         std::string run;
+        if (round < 30) {
+            // Lines about a row long: the edge of wrapping.
+            for (int line = 0; line < 40; ++line) {
+                run += std::string(static_cast<size_t>(78 + (round + line) % 4), 'w') + "\r\n";
+            }
+        }
         size_t length = next() % 6000;
         bool longLines = round % 3 == 0;
         for (size_t i = 0; i < length; ++i) {
@@ -250,6 +256,31 @@ TEST(TerminalSession, WithXonDisabledAnXoffPausesTheSendUntilAByteOfCodeZero) {
     resumed.device.Remote("\x13").PressExtended(kF6).Pass(1).Remote(std::string(1, '\0'));
     RunSession(resumed);
     EXPECT_EQ(resumed.line.sent, text);
+}
+
+TEST(TerminalSession, OnASlowLineTheSendGoesAsTheLineTakesItAndKeysStillAct) {
+    NatternHarness h;
+    h.WriteFile("LONG.TXT", std::string(20, 'x'));
+    h.n.settings.XonChar = 0;
+    h.Connect();
+    h.n.TransferFile.OpenForReading("LONG.TXT");
+    h.line.room = 5;
+    h.device.PressExtended(kF6);
+    RunSession(h);
+    EXPECT_EQ(h.line.sent, std::string(20, 'x'));
+    // A pass of the loop, with its look at the keyboard and the line, between each two runs.
+    EXPECT_EQ(h.line.sends, (std::vector<size_t>{5, 5, 5, 5}));
+
+    NatternHarness slow;
+    slow.WriteFile("LONG.TXT", std::string(20, 'x'));
+    slow.n.settings.XonChar = 0;
+    slow.Connect();
+    slow.n.TransferFile.OpenForReading("LONG.TXT");
+    slow.line.room = 0;  // a line that takes nothing for now
+    slow.device.PressExtended(kF6).Pass(2);
+    RunSession(slow);
+    EXPECT_EQ(slow.line.sent, "");
+    EXPECT_TRUE(slow.n.term.Sending);  // waiting, looking again now and then
 }
 
 TEST(TerminalSession, TogglesRefuseEachOther) {
