@@ -38,7 +38,7 @@ bool LeftOut(const Account& account) {
     return account.AccountType == 0 && account.PositionCode == 0;
 }
 
-// Step 6: true when every slot was visited, false when a row ended the report or Esc stopped it.
+// True when every slot was visited, false when a row ended the report or Esc stopped it.
 bool PassOverChart(ReportRun& run, ReportRows& rows) {
     const ChartOfAccounts& chart = run.ledger.books.chart;
     for (int slot = 1; slot <= chart.AccountCount(); ++slot) {
