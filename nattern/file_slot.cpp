@@ -121,11 +121,6 @@ bool FileSlot::AtEnd() {
     return reader_->AtEnd();
 }
 
-uint8_t FileSlot::ReadByte() {
-    RequireMode(Mode::kReading);
-    return reader_->Next();
-}
-
 std::string_view FileSlot::ReadAhead(size_t most) {
     RequireMode(Mode::kReading);
     return reader_->Ahead(most);

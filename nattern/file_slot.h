@@ -25,7 +25,6 @@ class FileSlot {
     // A capture file gets its last record and the closing byte, and reaches the disk.
     void Close();
     bool AtEnd();
-    uint8_t ReadByte();
     // The bytes of the send file that are ready, up to `most`; then Skip those taken.
     std::string_view ReadAhead(size_t most);
     void Skip(size_t count) { reader_->Skip(count); }

@@ -30,7 +30,9 @@ TEST(FileSlot, ReadingStopsAtTheFirst1AhByte) {
     slot.OpenForReading("S.TXT");
     std::string read;
     while (!slot.AtEnd()) {
-        read.push_back(static_cast<char>(slot.ReadByte()));
+        std::string_view ahead = slot.ReadAhead(1);
+        read += ahead;
+        slot.Skip(ahead.size());
     }
     EXPECT_EQ(read, "ab");
 }
