@@ -1,6 +1,7 @@
 // Runs the real program on a pseudo-terminal (a tmux pane) through the terminal backend.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -12,7 +13,6 @@
 
 namespace {
 
-using testing_support::RunCommand;
 
 class TerminalSession : public ::testing::Test {
   protected:
@@ -39,6 +39,16 @@ class TerminalSession : public ::testing::Test {
     std::string Screen() { return tmux_.Screen("main"); }
     void Keys(const std::vector<std::string>& keys) { tmux_.Keys("main", keys); }
     std::string WaitFor(const std::string& text) { return tmux_.WaitFor("main", text); }
+    // From the title screen to the main menu of the demo company; the menu's screen.
+    std::string ToMainMenu() {
+        WaitFor("G E N E R A L");
+        Keys({"x"});
+        WaitFor("Company:");
+        Keys({"demo", "Enter"});
+        WaitFor("Period Ending:");
+        Keys({"123126", "Enter"});
+        return WaitFor("M A I N    M E N U");
+    }
 
     testing_support::TmuxServer tmux_;
     std::filesystem::path dir_;
@@ -50,12 +60,7 @@ TEST_F(TerminalSession, TitleScreenMainMenuAndExit) {
     EXPECT_NE(title.find("╡ QUILLMOR SYSTEMS INC. ╞"), std::string::npos) << title;
     EXPECT_NE(title.find("Press  ANY KEY  ..."), std::string::npos) << title;
 
-    Keys({"x"});
-    WaitFor("Company:");
-    Keys({"demo", "Enter"});
-    WaitFor("Period Ending:");
-    Keys({"123126", "Enter"});
-    std::string menu = WaitFor("M A I N    M E N U");
+    std::string menu = ToMainMenu();
     EXPECT_NE(menu.find("◄ QUILLMOR SYSTEMS INC ►"), std::string::npos) << menu;
     EXPECT_NE(menu.find("General Ledger System V1.2"), std::string::npos) << menu;
     EXPECT_NE(menu.find("║    1  ...  Enter Transactions         6  ...  Balance Sheet        ║"),
@@ -98,9 +103,7 @@ TEST_F(TerminalSession, AltLettersAndCtrlJAreNoKeysWhileALoneEscStillLeaves) {
 
 TEST_F(TerminalSession, TerminatedByASignalRestoresTheTerminal) {
     WaitFor("G E N E R A L");
-    std::string pid = Tmux({"display-message", "-p", "#{pane_pid}"});
-    // The pane runs a shell that runs the program: signal the program, the shell's child.
-    RunCommand({"pkill", "-TERM", "-P", pid.substr(0, pid.find('\n'))});
+    kill(tmux_.ProgramPid("main"), SIGTERM);
     std::string after = WaitFor("exit-status=");
     EXPECT_NE(after.find("exit-status=143"), std::string::npos) << after;
     EXPECT_NE(after.find("G E N E R A L"), std::string::npos) << after;  // the last screen stays
@@ -116,13 +119,7 @@ class PrinterCommandSession : public TerminalSession {
 };
 
 TEST_F(PrinterCommandSession, EachReportReachesTheCommandWhenItEnds) {
-    WaitFor("G E N E R A L");
-    Keys({"x"});
-    WaitFor("Company:");
-    Keys({"demo", "Enter"});
-    WaitFor("Period Ending:");
-    Keys({"123126", "Enter"});
-    WaitFor("M A I N    M E N U");
+    ToMainMenu();
     Keys({"6"});
     WaitFor("SELECT  ...");
     // The command has had the whole report and ended while the program goes on.
@@ -145,13 +142,7 @@ class FailingPrinterCommandSession : public TerminalSession {
 };
 
 TEST_F(FailingPrinterCommandSession, IsErrorTwentyFiveOfTheReportWithTheCommandsLastLine) {
-    WaitFor("G E N E R A L");
-    Keys({"x"});
-    WaitFor("Company:");
-    Keys({"demo", "Enter"});
-    WaitFor("Period Ending:");
-    Keys({"123126", "Enter"});
-    WaitFor("M A I N    M E N U");
+    ToMainMenu();
     Keys({"6"});
     WaitFor("exit-status=");
     std::string after = Tmux({"capture-pane", "-p", "-J"});  // wrapped lines joined
