@@ -21,9 +21,9 @@ struct Ledger {
     CompanyBooks books;
 
     std::string PeriodEndDate;            // the long date text, as on the main menu
-    std::string BalanceSheetDateLine;     // "As At " + PeriodEndDate
-    std::string IncomeStatementDateLine;  // "For The Period Ended " + PeriodEndDate
-    std::string PeriodLine;               // "Period Ended " + PeriodEndDate
+    std::string balanceSheetDateLine;     // "As At " + PeriodEndDate
+    std::string incomeStatementDateLine;  // "For The Period Ended " + PeriodEndDate
+    std::string periodLine;               // "Period Ended " + PeriodEndDate
 
     int menuChoice = 0;    // the main-menu choice that is running
     bool escFlag = false;  // set by the FieldEditor on Esc, tested by every caller

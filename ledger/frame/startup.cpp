@@ -82,9 +82,9 @@ bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
         return false;
     }
     ledger.PeriodEndDate = dateText;
-    ledger.BalanceSheetDateLine = "As At " + dateText;
-    ledger.IncomeStatementDateLine = "For The Period Ended " + dateText;
-    ledger.PeriodLine = "Period Ended " + dateText;
+    ledger.balanceSheetDateLine = "As At " + dateText;
+    ledger.incomeStatementDateLine = "For The Period Ended " + dateText;
+    ledger.periodLine = "Period Ended " + dateText;
     return true;
 }
 
