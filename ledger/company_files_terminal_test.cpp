@@ -78,6 +78,19 @@ class CompanyFilesSession : public ::testing::Test {
         tmux_.WaitFor(name, "M A I N");
     }
 
+    // From the main menu, one line of cash receipts for the account and the amount as typed
+    // ("1000+"), then Esc at the next line's first field.
+    void EnterOneLine(const std::string& name, const std::string& account,
+                      const std::string& amount) {
+        tmux_.Keys(name, {"1"});
+        tmux_.WaitFor(name, "Cash Receipts");
+        tmux_.Keys(name,
+                   {account, "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", amount});
+        tmux_.WaitFor(name, "    2 ");
+        // Esc with a key right behind it would read as Alt and that key.
+        tmux_.Keys(name, {"Escape"});
+    }
+
     testing_support::TmuxServer tmux_;
     fs::path dir_;
 };
@@ -143,11 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 // balances, the period closes and the company opens again.
 TEST_F(CompanyFilesSession, AnUnbalancedPeriodIsNotClosedAndTheCompanyStillOpens) {
     ToMainMenu("run");
-    tmux_.Keys("run", {"1"});
-    tmux_.WaitFor("run", "Cash Receipts");
-    tmux_.Keys("run", {"100", "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", "1000+"});
-    tmux_.WaitFor("run", "    2 ");
-    tmux_.Keys("run", {"Escape"});
+    EnterOneLine("run", "100", "1000+");
     tmux_.WaitFor("run", "Exit?");
     tmux_.Keys("run", {"Y"});
     tmux_.WaitFor("run", "M A I N");
@@ -160,12 +169,7 @@ TEST_F(CompanyFilesSession, AnUnbalancedPeriodIsNotClosedAndTheCompanyStillOpens
     EXPECT_EQ(State(), open);
 
     ToMainMenu("again");
-    tmux_.Keys("again", {"1"});
-    tmux_.WaitFor("again", "Cash Receipts");
-    tmux_.Keys("again",
-               {"400", "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", "1000-"});
-    tmux_.WaitFor("again", "    2 ");
-    tmux_.Keys("again", {"Escape"});
+    EnterOneLine("again", "400", "1000-");
     tmux_.WaitFor("again", "M A I N");
     tmux_.Keys("again", {"9", "0"});
     tmux_.WaitFor("again", "exit-status=0", 10);
@@ -256,12 +260,7 @@ TEST_F(CompanyFilesSession, TheFirstLineOfAPeriodSyncsTheNewFileAndItsDirectory)
     }
     std::string trace = (dir_ / ".." / (dir_.filename().string() + ".trace")).string();
     ToMainMenu("run", "acme", {}, "strace -f -o '" + trace + "' -e trace=openat,fsync,fdatasync");
-    tmux_.Keys("run", {"1"});
-    tmux_.WaitFor("run", "Cash Receipts");
-    tmux_.Keys("run", {"100", "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", "5000+"});
-    tmux_.WaitFor("run", "    2 ");
-    // Esc with a key right behind it would read as Alt and that key.
-    tmux_.Keys("run", {"Escape"});
+    EnterOneLine("run", "100", "5000+");
     tmux_.WaitFor("run", "Exit?");
     tmux_.Keys("run", {"Y"});
     tmux_.WaitFor("run", "M A I N");
