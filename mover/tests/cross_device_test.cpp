@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
-#include "access_gate.h"
-#include "mover_process.h"
-#include "test_tree.h"
+#include "mover/tests/access_gate.h"
+#include "mover/tests/mover_process.h"
+#include "mover/tests/test_tree.h"
 
 namespace mover::testing {
 namespace {

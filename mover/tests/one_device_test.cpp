@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "mover_process.h"
-#include "test_tree.h"
+#include "mover/tests/mover_process.h"
+#include "mover/tests/test_tree.h"
 
 namespace mover::testing {
 namespace {
