@@ -1,4 +1,4 @@
-#include "copy_batch.h"
+#include "mover/copy_batch.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "file_services.h"
-#include "outcomes.h"
-#include "signal_cleanup.h"
+#include "mover/file_services.h"
+#include "mover/outcomes.h"
+#include "mover/signal_cleanup.h"
 
 namespace mover {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "cross_drive_move.h"
-#include "file_move.h"
-#include "file_system_watch.h"
-#include "message_writer.h"
-#include "temp_file.h"
+#include "mover/cross_drive_move.h"
+#include "mover/file_move.h"
+#include "mover/file_system_watch.h"
+#include "mover/message_writer.h"
+#include "mover/temp_file.h"
 
 namespace mover {
 

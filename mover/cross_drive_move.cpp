@@ -1,4 +1,4 @@
-#include "cross_drive_move.h"
+#include "mover/cross_drive_move.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "file_copy.h"
-#include "file_services.h"
-#include "outcomes.h"
-#include "temp_file.h"
-#include "unique_fd.h"
+#include "mover/file_copy.h"
+#include "mover/file_services.h"
+#include "mover/outcomes.h"
+#include "mover/temp_file.h"
+#include "mover/unique_fd.h"
 
 namespace mover {
 

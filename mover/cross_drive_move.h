@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "file_move.h"
-#include "file_services.h"
-#include "file_system_watch.h"
-#include "message_writer.h"
-#include "temp_file.h"
+#include "mover/file_move.h"
+#include "mover/file_services.h"
+#include "mover/file_system_watch.h"
+#include "mover/message_writer.h"
+#include "mover/temp_file.h"
 
 namespace mover {
 

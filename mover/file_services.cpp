@@ -1,4 +1,4 @@
-#include "file_services.h"
+#include "mover/file_services.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "unique_fd.h"
+#include "mover/unique_fd.h"
 
 namespace mover {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "dos_error.h"
+#include "mover/dos_error.h"
 
 namespace mover {
 

@@ -1,12 +1,12 @@
-#include "move_flow.h"
+#include "mover/move_flow.h"
 
 #include <cerrno>
 #include <utility>
 
-#include "build_dest_name.h"
-#include "dos_path.h"
-#include "file_services.h"
-#include "outcomes.h"
+#include "mover/build_dest_name.h"
+#include "mover/dos_path.h"
+#include "mover/file_services.h"
+#include "mover/outcomes.h"
 
 namespace mover {
 

@@ -1,4 +1,4 @@
-#include "file_flags.h"
+#include "mover/tests/file_flags.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

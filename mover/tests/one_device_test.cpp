@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-#include "file_flags.h"
-#include "mover_process.h"
-#include "test_tree.h"
+#include "mover/tests/file_flags.h"
+#include "mover/tests/mover_process.h"
+#include "mover/tests/test_tree.h"
 
 namespace mover::testing {
 namespace {
