@@ -1,35 +1,35 @@
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 #include <cerrno>
 
 namespace nattern {
 
-int ErrorCodeOf(int error) {
-    switch (error) {
+int ErrorCodeOf(int errnoValue) {
+    switch (errnoValue) {
         case ENOENT:
         case ENOTDIR:
-            return 53;
+            return error::kFileNotFound;
         case ENOSPC:
         case EDQUOT:
-            return 61;
+            return error::kDiskFull;
         case EROFS:
         case EACCES:
         case EPERM:
-            return 70;
+            return error::kWriteProtected;
         case EMFILE:
         case ENFILE:
-            return 67;
+            return error::kTooManyFiles;
         case ENAMETOOLONG:
         case EINVAL:
         case EISDIR:
-            return 64;
+            return error::kBadFileName;
         case EBADF:
-            return 52;
+            return error::kBadFileNumber;
         case ETIMEDOUT:
         case EAGAIN:
-            return 24;
+            return error::kDeviceTimeout;
         default:
-            return 57;
+            return error::kDeviceIoError;
     }
 }
 
