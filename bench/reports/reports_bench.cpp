@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_company.h"
+#include "bench/reports/bench_company.h"
+#include "bench/reports/pty_program.h"
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "console/printer.h"
@@ -32,7 +33,6 @@
 #include "ledger/reports/crosscheck/hledger.h"
 #include "ledger/reports/crosscheck/random_period.h"
 #include "ledger/reports/report_frame.h"
-#include "pty_program.h"
 
 namespace {
 
