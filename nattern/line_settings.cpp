@@ -1,5 +1,8 @@
 #include "nattern/line_settings.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace nattern {
 
 char Capital(char c) {
@@ -7,58 +10,55 @@ char Capital(char c) {
     return code > 'Z' ? static_cast<char>(code - 32) : c;
 }
 
+namespace {
+
+template <typename Kind>
+using Letters = std::initializer_list<std::pair<char, Kind>>;
+
+const Letters<ParityKind> kParityLetters = {
+    {'E', ParityKind::kEven}, {'O', ParityKind::kOdd}, {'N', ParityKind::kNone}};
+const Letters<DuplexKind> kDuplexLetters = {{'F', DuplexKind::kFull}, {'H', DuplexKind::kHalf}};
+const Letters<DebugKind> kDebugLetters = {{'Y', DebugKind::kOn}, {'N', DebugKind::kOff}};
+
+template <typename Kind>
+char LetterIn(const Letters<Kind>& letters, Kind kind) {
+    for (const auto& [letter, named] : letters) {
+        if (named == kind) {
+            return letter;
+        }
+    }
+    return '?';
+}
+
+template <typename Kind>
+std::optional<Kind> KindIn(const Letters<Kind>& letters, char letter) {
+    for (const auto& [named, kind] : letters) {
+        if (named == Capital(letter)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 char LetterOf(ParityKind parity) {
-    switch (parity) {
-        case ParityKind::kEven:
-            return 'E';
-        case ParityKind::kOdd:
-            return 'O';
-        default:
-            return 'N';
-    }
+    return LetterIn(kParityLetters, parity);
 }
-
 char LetterOf(DuplexKind duplex) {
-    return duplex == DuplexKind::kFull ? 'F' : 'H';
+    return LetterIn(kDuplexLetters, duplex);
 }
-
 char LetterOf(DebugKind debug) {
-    return debug == DebugKind::kOn ? 'Y' : 'N';
+    return LetterIn(kDebugLetters, debug);
 }
-
 std::optional<ParityKind> ParityOfLetter(char letter) {
-    switch (Capital(letter)) {
-        case 'E':
-            return ParityKind::kEven;
-        case 'O':
-            return ParityKind::kOdd;
-        case 'N':
-            return ParityKind::kNone;
-        default:
-            return std::nullopt;
-    }
+    return KindIn(kParityLetters, letter);
 }
-
 std::optional<DuplexKind> DuplexOfLetter(char letter) {
-    switch (Capital(letter)) {
-        case 'F':
-            return DuplexKind::kFull;
-        case 'H':
-            return DuplexKind::kHalf;
-        default:
-            return std::nullopt;
-    }
+    return KindIn(kDuplexLetters, letter);
 }
-
 std::optional<DebugKind> DebugOfLetter(char letter) {
-    switch (Capital(letter)) {
-        case 'Y':
-            return DebugKind::kOn;
-        case 'N':
-            return DebugKind::kOff;
-        default:
-            return std::nullopt;
-    }
+    return KindIn(kDebugLetters, letter);
 }
 
 std::string OpenText(const LineSettings& s) {
