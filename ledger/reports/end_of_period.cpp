@@ -104,7 +104,6 @@ void EndOfPeriod(Ledger& ledger) {
     books.CloseAllFiles();
     if (BuildTransactionIndex(books) == IndexOutcome::kFileEmpty) {
         ErrorMessage(ledger, "No transactions on file.");
-        ledger.escFlag = true;
         return;
     }
     PeriodPosting posting = PlanPeriodPosting(books);
