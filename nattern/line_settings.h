@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "nattern/terminal_type.h"
+
 namespace nattern {
 
 inline constexpr uint8_t kXoffChar = 19;
@@ -41,6 +43,7 @@ struct LineSettings {
 struct RunDefaults {
     LineSettings settings;
     int extraBaud = 0;
+    TerminalType terminal = TerminalType::kTty;
 };
 
 // "COM1:" and the four values that go into the opening of the line.

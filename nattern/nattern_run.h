@@ -11,6 +11,8 @@
 
 namespace nattern {
 
+class TerminalView;
+
 // Everything of one run of the terminal program.
 struct Nattern {
     Nattern(console::Console& console, console::Printer& printer, serial::SerialLine& line,
@@ -28,6 +30,8 @@ struct Nattern {
     std::string helpDirectory;
     // A line for standard error once the screen is closed, when the program ends.
     std::string diagnostic;
+    // The terminal's screen while a session runs.
+    TerminalView* view = nullptr;
 };
 
 // These leave the flow they are raised in: the start-up sequence again, the menu on a cleared

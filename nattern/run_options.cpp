@@ -1,5 +1,6 @@
 #include "nattern/run_options.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "nattern/serial/open_text.h"
@@ -8,19 +9,25 @@ namespace nattern {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: nattern [COM1:SPEED,PARITY,DATA,STOP]\n"
+    "Usage: nattern [--terminal TYPE] [COM1:SPEED,PARITY,DATA,STOP]\n"
     "A terminal on the first serial line: full or half duplex, a debug display, the break key,\n"
     "sending a file with XON/XOFF pacing, capturing to a file, printer echo and directory\n"
     "listings. The function keys are shown on the screen; F12 stands in for Ctrl+PrtSc.\n"
     "\n"
     "  COM1:115200,N,8,1  the line's defaults for this run, at any speed the system supports\n"
     "                     (without it: 300 baud, even parity, 7 data bits, 1 stop bit)\n"
+    "  --terminal TYPE    tty (the default: a plain terminal), vt220 (a VT220 with UTF-8\n"
+    "                     text, for today's systems) or ansi (the PC's ANSI screen with its\n"
+    "                     own character set, for bulletin-board services); in vt220 and\n"
+    "                     ansi Esc goes to the remote and F8 sends the break; the remote\n"
+    "                     sees 80 columns and 24 rows; F3 reviews what scrolled away\n"
     "  --help             this text\n"
     "  --version          the version\n"
     "\n"
     "Settings: COM1 names the serial device (default /dev/ttyS0) or tcp:HOST:PORT for a serial\n"
     "server on the network; LPT1 the printer (a file or device, or |command; default lpt1.txt);\n"
-    "DRIVE_X the directory that drive letter X: stands for. The help file NATTERN.DOC is read\n"
+    "DRIVE_X the directory that drive letter X: stands for; NATTERN_TERMINAL the terminal\n"
+    "type when --terminal is not given. The help file NATTERN.DOC is read\n"
     "from the current directory, or from where the program is installed.\n"
     "See nattern(1).\n";
 
@@ -42,10 +49,32 @@ bool ApplyOpenText(RunDefaults& defaults, const char* text) {
     return true;
 }
 
+// A terminal type chosen by name; the emulated types work with the remote echoing.
+bool ApplyTerminal(RunDefaults& defaults, const char* name) {
+    std::optional<TerminalType> type = TerminalTypeOf(name);
+    if (!type) {
+        return false;
+    }
+    defaults.terminal = *type;
+    if (*type != TerminalType::kTty) {
+        defaults.settings.Duplex = DuplexKind::kFull;
+    }
+    return true;
+}
+
+RunOptions Refused(const std::string& message) {
+    RunOptions options;
+    options.output = "nattern: " + message + "\n" + kUsage;
+    options.status = 2;
+    return options;
+}
+
 }  // namespace
 
 RunOptions ParseRunOptions(int argc, char** argv) {
     RunOptions options;
+    const char* terminal = std::getenv("NATTERN_TERMINAL");
+    bool openTextGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             options.output = kUsage;
@@ -55,12 +84,22 @@ RunOptions ParseRunOptions(int argc, char** argv) {
             options.output = "nattern (asynchronous communications) V1.2\n";
             return options;
         }
-        if (i > 1 || !ApplyOpenText(options.defaults, argv[i])) {
-            options.output = std::string("nattern: not an open text of the line: '") + argv[i] +
-                             "' (for example COM1:9600,N,8,1)\n" + kUsage;
-            options.status = 2;
-            return options;
+        if (std::strcmp(argv[i], "--terminal") == 0 && i + 1 < argc) {
+            terminal = argv[++i];
+            continue;
         }
+        if (std::strncmp(argv[i], "--terminal=", 11) == 0) {
+            terminal = argv[i] + 11;
+            continue;
+        }
+        if (openTextGiven || !ApplyOpenText(options.defaults, argv[i])) {
+            return Refused(std::string("not an open text of the line: '") + argv[i] +
+                           "' (for example COM1:9600,N,8,1)");
+        }
+        openTextGiven = true;
+    }
+    if (terminal && *terminal && !ApplyTerminal(options.defaults, terminal)) {
+        return Refused(std::string("not a terminal type: '") + terminal + "' (tty, vt220 or ansi)");
     }
     return options;
 }

@@ -10,6 +10,7 @@
 #include "nattern/nattern_error.h"
 #include "nattern/number_text.h"
 #include "nattern/show_char.h"
+#include "nattern/terminal_view.h"
 #include "nattern/timing.h"
 
 namespace nattern {
@@ -44,7 +45,7 @@ void EnterSession(Nattern& n) {
 void SendStep(Nattern& n, std::string_view bytes) {
     Attempt(n, step::kSendByte, [&] { n.line.Send(bytes); });
     if (n.LineSettings.Duplex == DuplexKind::kHalf) {
-        ShowSent(n, bytes);
+        n.view->ShowSent(bytes);
     }
 }
 
@@ -104,20 +105,6 @@ bool SendFromFile(Nattern& n) {
     return true;
 }
 
-void ShowReceived(Nattern& n, uint8_t code) {
-    if (code == n.LineSettings.XonChar) {
-        n.terminal.SendReady = true;
-        ShowChar(n, code);
-    } else if (code == kXoffChar) {
-        n.terminal.SendReady = false;
-        ShowChar(n, code);
-    } else if (code == 8 || code == 127) {
-        ScreenBackspace(n);
-    } else {
-        ShowChar(n, code);
-    }
-}
-
 // Takes what waits on the line, captures and shows it; true when there was anything.
 bool Receive(Nattern& n) {
     Attempt(n, step::kSendByte, [&] { n.line.Flush(); });
@@ -135,30 +122,51 @@ bool Receive(Nattern& n) {
         AddToTransferCount(n.terminal, static_cast<int>(block.size()));
         Attempt(n, step::kWriteCapture, [&] { n.TransferFile.Write(block); });
     }
-    for (char c : block) {
-        ShowReceived(n, static_cast<uint8_t>(c));
+    n.view->ShowReceived(block);
+    return true;
+}
+
+// A key in an emulated type goes to the line, unless it is one of the program's: the function
+// keys, and F8 for the break, since Esc goes to the remote there. False for those.
+bool SendEmulatedKey(Nattern& n, console::Key key) {
+    if (key == console::Key::Extended(console::scan::kF8)) {
+        SendBreak(n);
+        return false;
     }
+    std::optional<std::string> bytes = n.view->LineBytes(key);
+    if (!bytes) {
+        HandleFunctionKey(n, KeyText(key));
+        return false;
+    }
+    SendStep(n, *bytes);
     return true;
 }
 
 // One pass of the terminal loop; false when it found nothing to do.
 bool Pass(Nattern& n) {
-    if (n.LineSettings.DebugMode == DebugKind::kOn) {
+    if (n.LineSettings.DebugMode == DebugKind::kOn && !n.view->Reviewing()) {
         StatusLine(n);
     }
     bool busy = false;
     if (std::optional<console::Key> key = n.con.PollKey()) {
         n.terminal.Source = CharSource::kKbd;
-        if (key->IsExtended()) {
+        if (n.view->TakeKey(*key)) {
+            return true;
+        }
+        if (n.view->Emulating()) {
+            if (!SendEmulatedKey(n, *key)) {
+                return true;
+            }
+        } else if (key->IsExtended()) {
             HandleFunctionKey(n, KeyText(*key));
             return true;
-        }
-        if (key->code == n.LineSettings.BreakChar) {
+        } else if (key->code == n.LineSettings.BreakChar) {
             SendBreak(n);
             return true;
+        } else {
+            char typed = static_cast<char>(key->code);
+            SendStep(n, std::string_view(&typed, 1));
         }
-        char typed = static_cast<char>(key->code);
-        SendStep(n, std::string_view(&typed, 1));
         busy = true;
     }
     if (n.terminal.Sending) {
@@ -181,6 +189,7 @@ void TerminalSession(Nattern& n) {
     // How often a send that waits for a slow line to drain looks again.
     constexpr console::Millis kDrainLook = 20;
     EnterSession(n);
+    TerminalView view(n);
     for (;;) {
         if (Pass(n)) {
             continue;

@@ -27,6 +27,8 @@ VtScreen::VtScreen(console::TextScreen& screen, Flavour flavour)
     SetDefaults();
     cursor_.row = std::clamp(screen.row() - 1, 0, kRows - 1);
     cursor_.column = std::clamp(screen.column() - 1, 0, kColumns - 1);
+    placedRow_ = cursor_.row + 1;
+    placedColumn_ = cursor_.column + 1;
 }
 
 void VtScreen::Reset() {
@@ -53,9 +55,18 @@ void VtScreen::SetDefaults() {
     UpdateAttribute();
 }
 
-void VtScreen::PlaceCursor() const {
-    screen_.Locate(cursor_.row + 1, ClampedColumn() + 1);
+void VtScreen::PlaceCursor() {
+    placedRow_ = cursor_.row + 1;
+    placedColumn_ = ClampedColumn() + 1;
+    screen_.Locate(placedRow_, placedColumn_);
     screen_.SetCursorVisible(cursorVisible_);
+}
+
+void VtScreen::AdoptCursor() {
+    if (screen_.row() != placedRow_ || screen_.column() != placedColumn_) {
+        cursor_.row = std::min(screen_.row(), kRows) - 1;
+        cursor_.column = screen_.column() - 1;
+    }
 }
 
 // ---- text
