@@ -119,8 +119,6 @@ void VtScreen::PrintAscii(std::string_view run) {
         if (charset == '0') {
             char32_t ch = DecSpecialGraphic(byte);
             PutGlyph(GlyphFor(ch), 1);
-        } else if (charset == 'A' && byte == '#') {
-            PutGlyph(GlyphFor(0x00A3), 1);
         } else {
             PutGlyph(byte, 1);
         }
@@ -476,8 +474,9 @@ void VtScreen::EscDispatch(const Sequence& s) {
     }
     char intermediate = s.Intermediate();
     if (intermediate == '(' || intermediate == ')') {
+        // The British set differs from ASCII only in #, which the reference VT leaves as it is.
         if (s.final == 'B' || s.final == '0' || s.final == 'A') {
-            cursor_.charsets[intermediate == '(' ? 0 : 1] = s.final;
+            cursor_.charsets[intermediate == '(' ? 0 : 1] = s.final == '0' ? '0' : 'B';
         }
         return;
     }
