@@ -11,11 +11,12 @@ namespace {
 // The numbers as the programs show them, so a renumbered constant is caught as well.
 TEST(ErrorNumberOf, GivesTheSystemsNumbers) {
     const std::pair<int, int> cases[] = {
-        {ENOENT, 53}, {ENOTDIR, 53}, {ENOSPC, 61},       {EDQUOT, 61}, {EROFS, 70},
-        {EACCES, 70}, {EPERM, 70},   {EIO, 57},          {EMFILE, 67}, {ENFILE, 67},
-        {EINVAL, 64}, {EISDIR, 64},  {ENAMETOOLONG, 64}, {EBADF, 52},  {EEXIST, 58},
-        {ENOMEM, 7},  {ENXIO, 68},   {ENODEV, 68},       {ETIMEDOUT, 24}, {EAGAIN, 24},
-        {EXDEV, 57},  {ENOTEMPTY, 57}, {0, 57},
+        {ENOENT, 53},       {ENOTDIR, 53},   {ENOSPC, 61},    {EDQUOT, 61},
+        {EROFS, 70},        {EACCES, 70},    {EPERM, 70},     {EIO, 57},
+        {EMFILE, 67},       {ENFILE, 67},    {EINVAL, 64},    {EISDIR, 64},
+        {ENAMETOOLONG, 64}, {EBADF, 52},     {EEXIST, 58},    {ENOMEM, 7},
+        {ENXIO, 68},        {ENODEV, 68},    {ETIMEDOUT, 24}, {EAGAIN, 24},
+        {EXDEV, 57},        {ENOTEMPTY, 57}, {0, 57},
     };
     for (const auto& [err, expected] : cases) {
         EXPECT_EQ(ErrorNumberOf(err), expected) << "errno " << err;

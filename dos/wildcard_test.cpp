@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"AB?*b", "aB", true}, MatchCase{"AB??*Q", "AB", true},
         MatchCase{"X.T*Q", "X.TXT", true}, MatchCase{"X.T*Q", "X.DOC", false},
         MatchCase{"*Q.*", "archive.tar.gz", true},
-        MatchCase{"LONGNAME*.*", "longnamedfile.text", true},
+        MatchCase{"LONGNAME*.*", "longnamedfile.text", true}, MatchCase{"*.TXT", "notes.txt", true},
+        MatchCase{"*.TXT", "NOTES.DOC", false}, MatchCase{"*.*", "a.b", true},
+        MatchCase{"*", "a.txt", false}, MatchCase{"NOTES?.TXT", "NOTES.TXT", true},
         MatchCase{"a*b*c*d*e*f*g*h*x.*", "abcdefghabcdefghabcdefghabcdefghabcdefgh.y", true},
         MatchCase{"b*c.*", "abc.y", false}, MatchCase{"A.TXT", "A.TXT", true},
         MatchCase{"", "A.TXT", false}));
