@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_company.h"
+#include "bench/reports/bench_company.h"
 #include "ledger/data/chart_file.h"
 #include "ledger/reports/crosscheck/hledger.h"
 #include "ledger/reports/crosscheck/random_period.h"

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_company.h"
+#include "bench/reports/bench_company.h"
+#include "bench/reports/pty_program.h"
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "console/printer.h"
@@ -35,7 +36,6 @@
 #include "ledger/journal/transaction_listing.h"
 #include "ledger/reports/crosscheck/random_period.h"
 #include "ledger/reports/report_frame.h"
-#include "pty_program.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ std::map<char, std::string> ExpectedPrints() {
     console::Printer printer(std::make_unique<console::CapturePrinterSink>(printed));
     ledger::Ledger ledger(con, printer);
     ledger::LoadCompany(ledger.books, "BENCH");
-    ledger.PeriodLine = "Period Ended Thu, Dec 31, 2026";
-    ledger.BalanceSheetDateLine = "As At Thu, Dec 31, 2026";
-    ledger.IncomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
+    ledger.periodLine = "Period Ended Thu, Dec 31, 2026";
+    ledger.balanceSheetDateLine = "As At Thu, Dec 31, 2026";
+    ledger.incomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
     std::map<char, std::string> expected;
     for (const Report& report : kReports) {
         printed.clear();
