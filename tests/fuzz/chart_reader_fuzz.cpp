@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ledger/data/chart_file.h"
+#include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 
 namespace {
@@ -53,18 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace {
 
 std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    ledger::ReadWholeFile(path.string(), bytes);
+    return bytes;
 }
 
 int Run(const std::string& input) {
