@@ -21,6 +21,7 @@ struct Ledger {
     CompanyBooks books;
 
     std::string PeriodEndDate;            // the long date text, as on the main menu
+    std::string PeriodEndDigits;          // MMDDYY, as typed
     std::string BalanceSheetDateLine;     // "As At " + PeriodEndDate
     std::string IncomeStatementDateLine;  // "For The Period Ended " + PeriodEndDate
     std::string PeriodLine;               // "Period Ended " + PeriodEndDate

@@ -82,6 +82,7 @@ bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
         return false;
     }
     ledger.PeriodEndDate = dateText;
+    ledger.PeriodEndDigits = digits;
     ledger.BalanceSheetDateLine = "As At " + dateText;
     ledger.IncomeStatementDateLine = "For The Period Ended " + dateText;
     ledger.PeriodLine = "Period Ended " + dateText;

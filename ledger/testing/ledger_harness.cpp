@@ -57,6 +57,9 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
     LoadCompany(ledger.books, name);
     ledger.printer.SetWidth(132);
     ledger.PeriodEndDate = periodEndDate;
+    if (ledger.PeriodEndDigits.empty()) {
+        ledger.PeriodEndDigits = "123126";
+    }
     ledger.BalanceSheetDateLine = "As At " + periodEndDate;
     ledger.IncomeStatementDateLine = "For The Period Ended " + periodEndDate;
     ledger.PeriodLine = "Period Ended " + periodEndDate;
