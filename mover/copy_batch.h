@@ -61,7 +61,7 @@ class CopyBatch {
     void PlaceCopies(std::optional<RunEnd>& end);
     void SyncDirectories(std::optional<RunEnd>& end);
     bool Finish(std::optional<RunEnd> end, MessageWriter& out);
-    void TakeBack(std::size_t from);
+    void TakeBack(std::size_t from, bool first_outdated = false);
     std::size_t Limit(const std::optional<RunEnd>& end) const;
 
     MayReplace may_replace_;

@@ -45,7 +45,7 @@ class Mover {
     bool MayReplace(const FileMove& move) const;
     RunEnd ReplaceAndRetry(const FileMove& move);
     RunEnd MoveAcrossDrives(const FileMove& move);
-    SystemAnswer ReplaceDestination(const FileMove& move) const;
+    SystemAnswer WhyNotReplaced(const FileMove& move) const;
     SystemAnswer Rename(const FileMove& move) const;
     RunEnd Moved(const FileMove& move);
     bool WrittenThisRun(const FileMove& move) const;

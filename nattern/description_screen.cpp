@@ -24,7 +24,7 @@ void WriteOptions(Nattern& n) {
 
 void WriteParameters(Nattern& n) {
     for (int i = 0; i < kSettingsCount; ++i) {
-        SettingRow row = SettingRowOf(n.settings, i, n.defaults.extraBaud);
+        SettingRow row = SettingRowOf(n.LineSettings, i, n.defaults.extraBaud);
         n.con.TabTo(20);
         n.con.Write(row.label + row.value + "]:");
         n.con.TabTo(i == kXonIndex ? 40 : 50);

@@ -1,6 +1,7 @@
 #include "nattern/error_report.h"
 
 #include "nattern/key_text.h"
+#include "nattern/nattern_error.h"
 #include "nattern/number_text.h"
 
 namespace nattern {
@@ -47,15 +48,15 @@ void DeviceTimeout(Nattern& n) {
 
 void GeneralErrorReport(Nattern& n, int code, int step) {
     switch (code) {
-        case 57:
+        case error::kDeviceIoError:
             Warn(n, "<< WARNING: I/O error >>;", true);
             return;
-        case 68:
+        case error::kDeviceUnavailable:
             AdapterMissing(n);
-        case 69:
+        case error::kBufferOverflow:
             Warn(n, "<< WARNING: 'COM1:' buffer overflow >>", false);
             return;
-        case 24:
+        case error::kDeviceTimeout:
             DeviceTimeout(n);
             return;
         default:

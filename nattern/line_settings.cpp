@@ -1,5 +1,8 @@
 #include "nattern/line_settings.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace nattern {
 
 char Capital(char c) {
@@ -7,8 +10,60 @@ char Capital(char c) {
     return code > 'Z' ? static_cast<char>(code - 32) : c;
 }
 
+namespace {
+
+template <typename Kind>
+using Letters = std::initializer_list<std::pair<char, Kind>>;
+
+const Letters<ParityKind> kParityLetters = {
+    {'E', ParityKind::kEven}, {'O', ParityKind::kOdd}, {'N', ParityKind::kNone}};
+const Letters<DuplexKind> kDuplexLetters = {{'F', DuplexKind::kFull}, {'H', DuplexKind::kHalf}};
+const Letters<DebugKind> kDebugLetters = {{'Y', DebugKind::kOn}, {'N', DebugKind::kOff}};
+
+template <typename Kind>
+char LetterIn(const Letters<Kind>& letters, Kind kind) {
+    for (const auto& [letter, named] : letters) {
+        if (named == kind) {
+            return letter;
+        }
+    }
+    return '?';
+}
+
+template <typename Kind>
+std::optional<Kind> KindIn(const Letters<Kind>& letters, char letter) {
+    for (const auto& [named, kind] : letters) {
+        if (named == Capital(letter)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+char LetterOf(ParityKind parity) {
+    return LetterIn(kParityLetters, parity);
+}
+char LetterOf(DuplexKind duplex) {
+    return LetterIn(kDuplexLetters, duplex);
+}
+char LetterOf(DebugKind debug) {
+    return LetterIn(kDebugLetters, debug);
+}
+std::optional<ParityKind> ParityOfLetter(char letter) {
+    return KindIn(kParityLetters, letter);
+}
+std::optional<DuplexKind> DuplexOfLetter(char letter) {
+    return KindIn(kDuplexLetters, letter);
+}
+std::optional<DebugKind> DebugOfLetter(char letter) {
+    return KindIn(kDebugLetters, letter);
+}
+
 std::string OpenText(const LineSettings& s) {
-    return "COM1:" + s.Baud + "," + s.Parity + "," + s.DataBits + "," + s.StopBits;
+    return "COM1:" + std::to_string(s.Baud) + "," + LetterOf(s.Parity) + "," +
+           std::to_string(s.DataBits) + "," + std::to_string(s.StopBits);
 }
 
 std::string DisplayForm(uint8_t code, bool isXon) {
@@ -24,21 +79,21 @@ std::string DisplayForm(uint8_t code, bool isXon) {
     return std::string("/") + static_cast<char>(code) + "/";
 }
 
-SettingRow SettingRowOf(const LineSettings& s, int index, const std::string& extraBaud) {
+SettingRow SettingRowOf(const LineSettings& s, int index, int extraBaud) {
     switch (index) {
         case 0:
-            return {"Baud_______[", s.Baud,
-                    extraBaud.empty() ? "300, 1200" : "300, 1200, " + extraBaud};
+            return {"Baud_______[", std::to_string(s.Baud),
+                    extraBaud == 0 ? "300, 1200" : "300, 1200, " + std::to_string(extraBaud)};
         case 1:
-            return {"Parity_____[", s.Parity, "E, O, N"};
+            return {"Parity_____[", std::string(1, LetterOf(s.Parity)), "E, O, N"};
         case 2:
-            return {"Data bits__[", s.DataBits, "4, 5, 6, 7, or 8"};
+            return {"Data bits__[", std::to_string(s.DataBits), "4, 5, 6, 7, or 8"};
         case 3:
-            return {"Stop bits__[", s.StopBits, "1 or 2"};
+            return {"Stop bits__[", std::to_string(s.StopBits), "1 or 2"};
         case 4:
-            return {"F/H duplex_[", s.Duplex, "F or H"};
+            return {"F/H duplex_[", std::string(1, LetterOf(s.Duplex)), "F or H"};
         case 5:
-            return {"Debug______[", s.DebugMode, "Y or N"};
+            return {"Debug______[", std::string(1, LetterOf(s.DebugMode)), "Y or N"};
         case 6:
             return {"Break char_[", DisplayForm(s.BreakChar, false), "^A thru ESC, except ^M"};
         default:
@@ -49,13 +104,15 @@ SettingRow SettingRowOf(const LineSettings& s, int index, const std::string& ext
 
 namespace {
 
-// The first character of the entry as a capital, when it is one of `allowed`.
-bool StoreCapital(std::string& field, const std::string& entry, std::string_view allowed) {
-    if (entry.empty() || allowed.find(Capital(entry[0])) == std::string_view::npos) {
-        return false;
+// The setting of the entry's first character taken as a capital, when it names one.
+template <typename Kind>
+bool StoreLetter(Kind& field, const std::string& entry,
+                 std::optional<Kind> (*ofLetter)(char letter)) {
+    std::optional<Kind> kind = entry.empty() ? std::nullopt : ofLetter(entry[0]);
+    if (kind) {
+        field = *kind;
     }
-    field = std::string(1, Capital(entry[0]));
-    return true;
+    return kind.has_value();
 }
 
 int DigitValue(char c) {
@@ -64,33 +121,33 @@ int DigitValue(char c) {
 
 }  // namespace
 
-bool StoreEntry(LineSettings& s, int index, const std::string& entry,
-                const std::string& extraBaud) {
+bool StoreEntry(LineSettings& s, int index, const std::string& entry, int extraBaud) {
     switch (index) {
         case 0:
-            if (entry != "300" && entry != "1200" && (extraBaud.empty() || entry != extraBaud)) {
+            if (entry != "300" && entry != "1200" &&
+                (extraBaud == 0 || entry != std::to_string(extraBaud))) {
                 return false;
             }
-            s.Baud = entry;
+            s.Baud = std::stoi(entry);
             return true;
         case 1:
-            return StoreCapital(s.Parity, entry, "EON");
+            return StoreLetter(s.Parity, entry, ParityOfLetter);
         case 2:
             if (entry.empty() || DigitValue(entry[0]) < 1 || DigitValue(entry[0]) > 8) {
                 return false;
             }
-            s.DataBits = entry.substr(0, 1);
+            s.DataBits = DigitValue(entry[0]);
             return true;
         case 3:
             if (entry.empty() || (entry[0] != '1' && entry[0] != '2')) {
                 return false;
             }
-            s.StopBits = entry.substr(0, 1);
+            s.StopBits = DigitValue(entry[0]);
             return true;
         case 4:
-            return StoreCapital(s.Duplex, entry, "FH");
+            return StoreLetter(s.Duplex, entry, DuplexOfLetter);
         case 5:
-            return StoreCapital(s.DebugMode, entry, "YN");
+            return StoreLetter(s.DebugMode, entry, DebugOfLetter);
         case 6: {
             auto code = entry.empty() ? 0 : static_cast<uint8_t>(entry[0]);
             if (code < 1 || code > 30 || code == 13) {

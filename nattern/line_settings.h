@@ -9,22 +9,38 @@ namespace nattern {
 inline constexpr uint8_t kXoffChar = 19;
 inline constexpr int kSettingsCount = 8;
 
+enum class ParityKind { kEven, kOdd, kNone };
+// Full: the remote echoes what is typed; half: the terminal echoes it.
+enum class DuplexKind { kFull, kHalf };
+// On: control characters show in caret form.
+enum class DebugKind { kOn, kOff };
+
+// Each setting's letter on the screens and in the open text, and the setting of a letter taken
+// as a capital.
+char LetterOf(ParityKind parity);
+char LetterOf(DuplexKind duplex);
+char LetterOf(DebugKind debug);
+std::optional<ParityKind> ParityOfLetter(char letter);
+std::optional<DuplexKind> DuplexOfLetter(char letter);
+std::optional<DebugKind> DebugOfLetter(char letter);
+
 // The eight line parameters kept for the run.
 struct LineSettings {
-    std::string Baud = "300";
-    std::string Parity = "E";
-    std::string DataBits = "7";
-    std::string StopBits = "1";
-    std::string Duplex = "H";
-    std::string DebugMode = "N";
+    int Baud = 300;
+    ParityKind Parity = ParityKind::kEven;
+    int DataBits = 7;
+    int StopBits = 1;
+    DuplexKind Duplex = DuplexKind::kHalf;
+    DebugKind DebugMode = DebugKind::kOff;
     uint8_t BreakChar = 27;
     uint8_t XonChar = 17;  // 0: disabled
 };
 
-// The run's defaults, and a speed beyond 300 and 1200 that the start-up option allowed.
+// The run's defaults, and a speed beyond 300 and 1200 that the start-up option allowed (0 when
+// there is none).
 struct RunDefaults {
     LineSettings settings;
-    std::string extraBaud;
+    int extraBaud = 0;
 };
 
 // "COM1:" and the four values that go into the opening of the line.
@@ -39,7 +55,7 @@ struct SettingRow {
     std::string value;
     std::string range;
 };
-SettingRow SettingRowOf(const LineSettings& settings, int index, const std::string& extraBaud);
+SettingRow SettingRowOf(const LineSettings& settings, int index, int extraBaud);
 
 // The row of each parameter on the parameter list.
 inline constexpr int kFirstSettingRow = 4;
@@ -48,8 +64,7 @@ inline constexpr int kXonIndex = 7;
 
 // Checks an entry for a parameter (not the XON character, whose entry has its own flow) and
 // stores it; false when the entry is refused.
-bool StoreEntry(LineSettings& settings, int index, const std::string& entry,
-                const std::string& extraBaud);
+bool StoreEntry(LineSettings& settings, int index, const std::string& entry, int extraBaud);
 
 // The message for a refused entry, and whether its line is ended after it.
 struct EntryError {

@@ -6,6 +6,7 @@
 #include "nattern/error_report.h"
 #include "nattern/function_keys.h"
 #include "nattern/key_text.h"
+#include "nattern/nattern_error.h"
 #include "nattern/parameter_editor.h"
 #include "nattern/terminal_session.h"
 #include "nattern/timing.h"
@@ -101,7 +102,7 @@ MenuStart RunMenu(Nattern& n, MenuStart start) {
             EditLineSettings(n);
             return MenuStart::kScreenCleared;
         default:
-            CloseAllFiles(n, 6210);
+            CloseAllFiles(n, step::kCloseFilesAtEnd);
             n.con.Clear();
             n.con.Locate(12, 1);
             n.con.TabTo(30);

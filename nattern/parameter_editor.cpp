@@ -21,7 +21,7 @@ void DrawList(Nattern& n) {
     n.con.WriteLine("          ==============");
     n.con.Locate(kFirstSettingRow, 1);
     for (int i = 0; i < kSettingsCount; ++i) {
-        SettingRow row = SettingRowOf(n.settings, i, n.defaults.extraBaud);
+        SettingRow row = SettingRowOf(n.LineSettings, i, n.defaults.extraBaud);
         n.con.TabTo(20);
         n.con.WriteLine(row.label + row.value + "]:");
     }
@@ -73,13 +73,13 @@ Next EditField(Nattern& n, int index) {
             if (entry[0] == '@') {
                 n.con.Locate(kFirstSettingRow + kXonIndex, kEntryColumn);
                 n.con.WriteLine("* disabled *");
-                n.settings.XonChar = 0;
+                n.LineSettings.XonChar = 0;
                 return Next::kConfirm;
             }
-            n.settings.XonChar = static_cast<uint8_t>(entry[0]);
+            n.LineSettings.XonChar = static_cast<uint8_t>(entry[0]);
             return Next::kField;
         }
-        if (index != kXonIndex && StoreEntry(n.settings, index, entry, n.defaults.extraBaud)) {
+        if (index != kXonIndex && StoreEntry(n.LineSettings, index, entry, n.defaults.extraBaud)) {
             return Next::kField;
         }
         RefuseEntry(n, index, entry);

@@ -2,6 +2,7 @@
 
 #include "nattern/function_keys.h"
 #include "nattern/key_text.h"
+#include "nattern/nattern_error.h"
 #include "nattern/printer_echo.h"
 
 namespace nattern {
@@ -9,7 +10,7 @@ namespace {
 
 void EraseLastColumn(Nattern& n) {
     n.con.Write("\x1d \x1d");
-    EchoToPrinter(n, " ", 7561);
+    EchoToPrinter(n, " ", step::kPrintErasedColumn);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ std::string ReadLine(Nattern& n) {
             }
         } else {
             n.con.Write(key);
-            EchoToPrinter(n, key, 7601);
+            EchoToPrinter(n, key, step::kPrintTyped);
             if (key == "\r") {
                 return typed;
             }

@@ -39,7 +39,6 @@ LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
         case CompanyChoice::kLoaded:
             break;
     }
-    ledger.headerOnly = false;
     if (company.openingTotal != 0) {
         MessageLine(ledger, "Opening Balances are Out of Balance by " +
                                 OutOfBalanceText(company.openingTotal));

@@ -106,7 +106,6 @@ void EndOfPeriod(Ledger& ledger) {
     books.CloseAllFiles();
     if (BuildTransactionIndex(books) == IndexOutcome::kFileEmpty) {
         ErrorMessage(ledger, "No transactions on file.");
-        ledger.escFlag = true;
         return;
     }
     PeriodPosting posting = PlanPeriodPosting(books);
@@ -120,7 +119,7 @@ void EndOfPeriod(Ledger& ledger) {
         posted.Slot(slot).Balance += posting.periods[static_cast<size_t>(slot - 1)];
     }
     try {
-        CommitPeriodClose(books, posted, ledger.PeriodEndDigits);
+        CommitPeriodClose(books, posted, ledger.periodEndDigits);
     } catch (const PeriodNotClosed& refused) {
         ledger.notes.push_back(refused.detail);
         ErrorMessage(ledger, refused.what());

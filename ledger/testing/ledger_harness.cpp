@@ -57,12 +57,12 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
     LoadCompany(ledger.books, name);
     ledger.printer.SetWidth(132);
     ledger.PeriodEndDate = periodEndDate;
-    if (ledger.PeriodEndDigits.empty()) {
-        ledger.PeriodEndDigits = "123126";
+    if (ledger.periodEndDigits.empty()) {
+        ledger.periodEndDigits = "123126";
     }
-    ledger.BalanceSheetDateLine = "As At " + periodEndDate;
-    ledger.IncomeStatementDateLine = "For The Period Ended " + periodEndDate;
-    ledger.PeriodLine = "Period Ended " + periodEndDate;
+    ledger.balanceSheetDateLine = "As At " + periodEndDate;
+    ledger.incomeStatementDateLine = "For The Period Ended " + periodEndDate;
+    ledger.periodLine = "Period Ended " + periodEndDate;
 }
 
 std::string LedgerHarness::Screen() const {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "nattern/failure.h"
 #include "nattern/function_keys.h"
+#include "nattern/nattern_error.h"
 #include "nattern/tests/nattern_harness.h"
 
 namespace nattern {

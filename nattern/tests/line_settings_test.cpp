@@ -35,23 +35,8 @@ TEST(LineSettings, EntriesAreCheckedAndStoredByTheirRules) {
         bool accepted;
         std::string stored;  // the field as text after the entry
     };
-    auto fieldText = [](const LineSettings& s, int field) {
-        switch (field) {
-            case 0:
-                return s.Baud;
-            case 1:
-                return s.Parity;
-            case 2:
-                return s.DataBits;
-            case 3:
-                return s.StopBits;
-            case 4:
-                return s.Duplex;
-            case 5:
-                return s.DebugMode;
-            default:
-                return std::to_string(s.BreakChar);
-        }
+    auto fieldText = [](const LineSettings& s, int field) -> std::string {
+        return field < 6 ? SettingRowOf(s, field, 0).value : std::to_string(s.BreakChar);
     };
     for (const Case& c : std::vector<Case>{
              {0, "1200", true, "1200"},  {0, "300", true, "300"},   {0, "", false, "300"},
@@ -65,18 +50,18 @@ TEST(LineSettings, EntriesAreCheckedAndStoredByTheirRules) {
              {6, "", false, "27"},       {6, "\x1e", true, "30"},   {6, "\x1f", false, "27"},
          }) {
         LineSettings s;
-        EXPECT_EQ(StoreEntry(s, c.field, c.entry, ""), c.accepted) << c.field << " " << c.entry;
+        EXPECT_EQ(StoreEntry(s, c.field, c.entry, 0), c.accepted) << c.field << " " << c.entry;
         EXPECT_EQ(fieldText(s, c.field), c.stored) << c.field << " " << c.entry;
     }
 }
 
 TEST(LineSettings, ASpeedFromTheStartUpOptionIsAcceptedBeside300And1200) {
     LineSettings s;
-    EXPECT_FALSE(StoreEntry(s, 0, "115200", ""));
-    EXPECT_TRUE(StoreEntry(s, 0, "115200", "115200"));
-    EXPECT_EQ(s.Baud, "115200");
-    EXPECT_EQ(SettingRowOf(s, 0, "115200").range, "300, 1200, 115200");
-    EXPECT_EQ(SettingRowOf(s, 0, "").range, "300, 1200");
+    EXPECT_FALSE(StoreEntry(s, 0, "115200", 0));
+    EXPECT_TRUE(StoreEntry(s, 0, "115200", 115200));
+    EXPECT_EQ(s.Baud, 115200);
+    EXPECT_EQ(SettingRowOf(s, 0, 115200).range, "300, 1200, 115200");
+    EXPECT_EQ(SettingRowOf(s, 0, 0).range, "300, 1200");
 }
 
 TEST(LineSettings, CapitalsLoseThirtyTwoAboveZ) {
@@ -89,8 +74,12 @@ TEST(LineSettings, CapitalsLoseThirtyTwoAboveZ) {
 TEST(LineSettings, OpenTextOfTheSettings) {
     LineSettings s;
     EXPECT_EQ(OpenText(s), "COM1:300,E,7,1");
-    s.Baud = "1200";
+    s.Baud = 1200;
     EXPECT_EQ(OpenText(s), "COM1:1200,E,7,1");
+    s.Parity = ParityKind::kNone;
+    s.DataBits = 8;
+    s.StopBits = 2;
+    EXPECT_EQ(OpenText(s), "COM1:1200,N,8,2");
 }
 
 TEST(NumberText, ASpaceOrAMinusBeforeTheDigits) {

@@ -62,7 +62,7 @@ TEST(ReadLine, CtrlCAndTheEndKeyAreNotEchoed) {
 
 TEST(ReadLine, PrinterEchoTakesTypedCharactersAndTheBlankOfABackspace) {
     NatternHarness h;
-    h.n.term.PrinterEcho = true;
+    h.n.terminal.PrinterEcho = true;
     h.device.Type("ab\bc\r");
     h.Run([&] { ReadLine(h.n); });
     EXPECT_EQ(h.printed, "ab c\r\n");
