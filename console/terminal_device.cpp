@@ -72,6 +72,9 @@ TerminalDevice::TerminalDevice() {
     }
     UseUtf8Locale();
     InstallSignalHandlers();
+    // In raw mode the keyboard sends no stop signal; with SIGTSTP ignored before start-up the
+    // curses library leaves it alone instead of changing its handler around every refresh.
+    signal(SIGTSTP, SIG_IGN);
     if (!newterm(nullptr, stdout, stdin)) {
         throw std::runtime_error("cannot use this terminal (is TERM set?)");
     }
@@ -81,6 +84,8 @@ TerminalDevice::TerminalDevice() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
+    // Keys are read between refreshes; a refresh need not look for typed-ahead keys itself.
+    typeahead(-1);
     if (has_colors()) {
         start_color();
         colour_ = true;
@@ -180,6 +185,7 @@ void TerminalDevice::DrainInput() {
         wint_t value = 0;
         int status = wget_wch(stdscr, &value);
         if (status == ERR) {
+            inputDrained_ = true;
             break;
         }
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
@@ -212,7 +218,10 @@ bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
     }
     pollfd fds[3] = {
         {STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
-    poll(fds, descriptor >= 0 ? 3 : 2, timeout);
+    // A resize arrives as a signal that interrupts the wait; curses then has a key for it.
+    if (poll(fds, descriptor >= 0 ? 3 : 2, timeout) < 0 || fds[0].revents != 0) {
+        inputDrained_ = false;
+    }
     ThrowIfSignalled();
     // A terminal that has gone away is a hang-up, whether or not its signal arrives.
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -233,7 +242,9 @@ std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {
 bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {
     ThrowIfSignalled();
     for (;;) {
-        DrainInput();
+        if (!inputDrained_) {
+            DrainInput();
+        }
         if (resized_) {
             resized_ = false;
             Present(last_);
@@ -251,6 +262,7 @@ bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {
 }
 
 void TerminalDevice::DiscardKeys() {
+    inputDrained_ = false;
     DrainInput();
     keys_.clear();
 }
@@ -288,8 +300,10 @@ void TerminalDevice::StartTone(int hertz, Millis duration) {
 }
 
 uint8_t TerminalDevice::ShiftState() {
+    // Off a Linux virtual console the keyboard lights cannot be read, and that does not change.
     char leds = 0;
-    if (ioctl(STDIN_FILENO, KDGKBLED, &leds) != 0) {
+    if (!keyboardLights_ || ioctl(STDIN_FILENO, KDGKBLED, &leds) != 0) {
+        keyboardLights_ = false;
         return 0;
     }
     uint8_t state = 0;
