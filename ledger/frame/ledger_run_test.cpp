@@ -211,6 +211,19 @@ TEST_F(StartUp, PeriodDateOfThisCentury) {
     EXPECT_EQ(h.ledger.periodLine, "Period Ended Thu, Dec 31, 2026");
 }
 
+TEST_F(StartUp, TheMonochromeCheckChoosesTheVideoSegment) {
+    for (bool monochrome : {false, true}) {
+        LedgerHarness run;
+        run.WriteFile("ACME.GL1", "Acme\r\n");
+        run.WriteFile("ACME.GL2", kChart);
+        run.device.SetMonochrome(monochrome);
+        run.device.Type(" acme\r123126\r");
+        run.RunProgram();
+        EXPECT_EQ(run.Text(5, 32, 18), "M A I N    M E N U") << monochrome;
+        EXPECT_EQ(run.ledger.VideoSegment, monochrome ? 0xB000 : 0xB800) << monochrome;
+    }
+}
+
 TEST_F(StartUp, MainMenuScreen) {
     ToMainMenu();
     h.RunProgram();

@@ -10,6 +10,11 @@
 
 namespace ledger {
 
+uint16_t ChooseVideoSegment(console::Console& con) {
+    return console::IsMonochromeAdapter(con.EquipmentByte()) ? console::kMonochromeSegment
+                                                             : console::kColourSegment;
+}
+
 CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
     ScreenHeader(ledger, HeaderContent::kHeaderOnly);
     for (;;) {
