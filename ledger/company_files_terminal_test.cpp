@@ -234,6 +234,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, HangUp, ::testing::Values(SIGHUP, SIGTERM, SIG
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// A printer that fails ends the run, and the account added before it is kept.
+class PrinterFailure : public CompanyFilesSession,
+                       public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PrinterFailure, EndsTheRunWithTheChangedChartSaved) {
+    ToMainMenu("run", "acme", {"LPT1=" + GetParam()});
+    tmux_.Keys("run", {"4"});
+    tmux_.WaitFor("run", "Account Number:");
+    tmux_.Keys("run", {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
+    tmux_.WaitFor("run", "M A I N");
+    tmux_.Keys("run", {"6"});
+    std::string screen = tmux_.WaitFor("run", "exit-status=1", 15);
+    EXPECT_NE(screen.find("Unrecoverable Error 2"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("saved in ACME.GL2"), std::string::npos) << screen;
+    ChartOfAccounts changed = kChart;
+    changed.accounts.push_back(Account{9990, 0, 0, "New", 0});
+    EXPECT_EQ(State()["ACME.GL2"], FormatChart(changed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, PrinterFailure,
+                         ::testing::Values("|false", "/dev/full", "/no/such/directory/lpt"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return std::to_string(info.index);
+                         });
+
 TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyPrompt) {
     Write("OTHER.GL1", "Other Ltd\r\n");
     Write("OTHER.GL2", FormatChart(kChart));

@@ -10,6 +10,7 @@ namespace error {
 inline constexpr int kIllegalArgument = 5;
 inline constexpr int kOverflow = 6;
 inline constexpr int kOutOfMemory = 7;
+inline constexpr int kIndexOutOfRange = 9;
 inline constexpr int kDivisionByZero = 11;
 inline constexpr int kDeviceTimeout = 24;
 inline constexpr int kDeviceFault = 25;
