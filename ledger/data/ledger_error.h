@@ -23,6 +23,7 @@ inline constexpr int kReadTransaction = 220;
 inline constexpr int kWriteTransaction = 230;
 inline constexpr int kDeleteTransactions = 240;
 inline constexpr int kArchiveTransactions = 250;
+inline constexpr int kKeepHistory = 255;
 inline constexpr int kWritePostedChart = 260;
 inline constexpr int kInstallPostedChart = 270;
 inline constexpr int kPrintReport = 310;
