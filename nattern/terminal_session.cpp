@@ -135,7 +135,7 @@ bool SendEmulatedKey(Nattern& n, console::Key key) {
     }
     std::optional<std::string> bytes = n.view->LineBytes(key);
     if (!bytes) {
-        HandleFunctionKey(n, KeyText(key));
+        HandleFunctionKey(n, key);
         return false;
     }
     SendStep(n, *bytes);
@@ -158,7 +158,7 @@ bool Pass(Nattern& n) {
                 return true;
             }
         } else if (key->IsExtended()) {
-            HandleFunctionKey(n, KeyText(*key));
+            HandleFunctionKey(n, *key);
             return true;
         } else if (key->code == n.LineSettings.BreakChar) {
             SendBreak(n);
