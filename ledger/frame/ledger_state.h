@@ -40,6 +40,7 @@ struct Ledger {
     CompanyBooks books;
 
     PeriodTexts period;
+    std::string periodEndDigits;  // MMDDYY, as typed
 
     int menuChoice = 0;  // the main-menu choice that is running
     ClockMemory clock;

@@ -86,6 +86,7 @@ bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
         return false;
     }
     ledger.period = PeriodTexts::Of(dateText);
+    ledger.periodEndDigits = digits;
     return true;
 }
 

@@ -59,6 +59,9 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
     ledger.printer.SetWidth(132);
     ledger.VideoSegment = ChooseVideoSegment(ledger.con);
     ledger.period = PeriodTexts::Of(periodEndDate);
+    if (ledger.periodEndDigits.empty()) {
+        ledger.periodEndDigits = "123126";
+    }
 }
 
 std::string LedgerHarness::Screen() const {
