@@ -21,6 +21,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/video_adapter.h"
 
 namespace console {
 namespace {
@@ -57,6 +58,20 @@ void UseUtf8Locale() {
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The escape sequences that set an attribute on the normal screen once curses has let go.
+std::string ColourSgr(uint8_t attribute) {
+    int fg = attribute & 0x0F;
+    return "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]) + ";" +
+           std::to_string(40 + kAnsiColour[(attribute >> 4) & 7]) +
+           (attribute & 0x80 ? ";5m" : "m");
+}
+
+std::string MonochromeSgr(uint8_t attribute) {
+    MonochromeLook look = MonochromeLookOf(attribute);
+    return std::string("\x1b[0") + (look.bold ? ";1" : "") + (look.underline ? ";4" : "") +
+           (look.blink ? ";5" : "") + (look.reverse ? ";7" : "") + "m";
+}
 
 Millis WallClockMillis() {
     timespec ts{};
@@ -130,26 +145,18 @@ int TerminalDevice::PairFor(uint8_t attribute) {
 void TerminalDevice::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
     attr_t attrs = A_NORMAL;
     int pair = 0;
-    int fg = attribute & 0x0F;
-    int bg = (attribute >> 4) & 0x07;
     if (colour_) {
         pair = PairFor(attribute);
-        if ((fg & 8) && !sixteenColours_) {
+        if ((attribute & 0x08) && !sixteenColours_) {
             attrs |= A_BOLD;
+        }
+        if (attribute & 0x80) {
+            attrs |= A_BLINK;
         }
     } else {
-        if (bg != 0) {
-            attrs |= A_REVERSE;
-        }
-        if (fg & 8) {
-            attrs |= A_BOLD;
-        }
-        if (fg == 1) {
-            attrs |= A_UNDERLINE;
-        }
-    }
-    if (attribute & 0x80) {
-        attrs |= A_BLINK;
+        MonochromeLook look = MonochromeLookOf(attribute);
+        attrs |= (look.reverse ? A_REVERSE : 0) | (look.bold ? A_BOLD : 0) |
+                 (look.underline ? A_UNDERLINE : 0) | (look.blink ? A_BLINK : 0);
     }
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
     cchar_t cell;
@@ -330,10 +337,8 @@ void TerminalDevice::RepaintOnNormalScreen() const {
             int attr = last_.AttributeAt(r, c);
             if (attr != current) {
                 current = attr;
-                int fg = attr & 0x0F;
-                out += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]) + ";" +
-                       std::to_string(40 + kAnsiColour[(attr >> 4) & 7]) +
-                       (attr & 0x80 ? ";5m" : "m");
+                out += colour_ ? ColourSgr(static_cast<uint8_t>(attr))
+                               : MonochromeSgr(static_cast<uint8_t>(attr));
             }
             out += Cp437ToUtf8(std::string(1, static_cast<char>(last_.CharAt(r, c))));
         }

@@ -37,9 +37,9 @@ void DeviceTimeout(Nattern& n) {
     n.con.WriteLine("");
     n.con.WriteLine("        <CR>            to continue, or");
     n.con.WriteLine("        any other key   to return to the main menu");
-    std::string key = KeyText(n.con.WaitKey());
+    console::Key key = n.con.WaitKey();
     n.con.Clear();
-    if (key != "\r") {
+    if (key != console::Key::Char(console::kEnter)) {
         throw MenuRequested{};
     }
 }

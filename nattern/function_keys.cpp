@@ -22,7 +22,7 @@ void ToggleCapture(Nattern& n) {
 
 void ListDirectory(Nattern& n) {
     n.con.Write("< < filemask? > -->");
-    std::string mask = ReadLine(n);
+    std::string mask = ReadLine(n).text;
     Attempt(n, step::kListDirectory, [&] { WriteDirectoryListing(n.con, mask); });
     n.con.Write("? -->");
 }
@@ -43,8 +43,8 @@ void ToggleSend(Nattern& n) {
     }
 }
 
-void HandleFunctionKey(Nattern& n, const std::string& key) {
-    switch (static_cast<uint8_t>(key[1])) {
+void HandleFunctionKey(Nattern& n, console::Key key) {
+    switch (key.scan) {
         case console::scan::kF1:
             CloseAllFiles(n, step::kCloseFilesAtRestart);
             throw RestartRequested{};

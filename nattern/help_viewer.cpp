@@ -66,14 +66,14 @@ bool NextPage(Nattern& n) {
     n.con.Write("[Press <CR> to continue or <Q> to quit details]");
     n.con.SetColour(7, 0);
     for (;;) {
-        std::string key = KeyText(n.con.WaitKey());
-        if (key == "\r") {
+        console::Key key = n.con.WaitKey();
+        if (key == console::Key::Char(console::kEnter)) {
             n.con.Locate(24, 10);
             n.con.Write(std::string(60, ' '));
             n.con.Locate(23, 1);
             return true;
         }
-        if (key == "Q" || key == "q") {
+        if (IsLetterKey(key, 'Q')) {
             return false;
         }
     }

@@ -79,30 +79,11 @@ std::string DisplayForm(uint8_t code, bool isXon) {
     return std::string("/") + static_cast<char>(code) + "/";
 }
 
-SettingRow SettingRowOf(const LineSettings& s, int index, int extraBaud) {
-    switch (index) {
-        case 0:
-            return {"Baud_______[", std::to_string(s.Baud),
-                    extraBaud == 0 ? "300, 1200" : "300, 1200, " + std::to_string(extraBaud)};
-        case 1:
-            return {"Parity_____[", std::string(1, LetterOf(s.Parity)), "E, O, N"};
-        case 2:
-            return {"Data bits__[", std::to_string(s.DataBits), "4, 5, 6, 7, or 8"};
-        case 3:
-            return {"Stop bits__[", std::to_string(s.StopBits), "1 or 2"};
-        case 4:
-            return {"F/H duplex_[", std::string(1, LetterOf(s.Duplex)), "F or H"};
-        case 5:
-            return {"Debug______[", std::string(1, LetterOf(s.DebugMode)), "Y or N"};
-        case 6:
-            return {"Break char_[", DisplayForm(s.BreakChar, false), "^A thru ESC, except ^M"};
-        default:
-            return {"XON char.__[", DisplayForm(s.XonChar, true),
-                    "Any char. except <CR>: (<@> disables)"};
-    }
-}
-
 namespace {
+
+int DigitValue(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
 
 // The setting of the entry's first character taken as a capital, when it names one.
 template <typename Kind>
@@ -115,64 +96,97 @@ bool StoreLetter(Kind& field, const std::string& entry,
     return kind.has_value();
 }
 
-int DigitValue(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : 0;
+// The entry's first character as a digit from `lowest` to `highest`.
+bool StoreDigit(int& field, const std::string& entry, int lowest, int highest) {
+    int value = entry.empty() ? 0 : DigitValue(entry[0]);
+    if (value < lowest || value > highest) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+bool StoreBaud(LineSettings& s, const std::string& entry, int extraBaud) {
+    if (entry != "300" && entry != "1200" &&
+        (extraBaud == 0 || entry != std::to_string(extraBaud))) {
+        return false;
+    }
+    s.Baud = std::stoi(entry);
+    return true;
+}
+
+bool StoreBreakChar(LineSettings& s, const std::string& entry, int) {
+    auto code = entry.empty() ? 0 : static_cast<uint8_t>(entry[0]);
+    if (code < 1 || code > 30 || code == 13) {
+        return false;
+    }
+    s.BreakChar = code;
+    return true;
+}
+
+// Any first character; "@" disables XON.
+bool StoreXonChar(LineSettings& s, const std::string& entry, int) {
+    if (entry.empty()) {
+        return false;
+    }
+    s.XonChar = entry[0] == '@' ? 0 : static_cast<uint8_t>(entry[0]);
+    return true;
+}
+
+std::string Letter(char letter) {
+    return std::string(1, letter);
 }
 
 }  // namespace
 
-bool StoreEntry(LineSettings& s, int index, const std::string& entry, int extraBaud) {
-    switch (index) {
-        case 0:
-            if (entry != "300" && entry != "1200" &&
-                (extraBaud == 0 || entry != std::to_string(extraBaud))) {
-                return false;
-            }
-            s.Baud = std::stoi(entry);
-            return true;
-        case 1:
-            return StoreLetter(s.Parity, entry, ParityOfLetter);
-        case 2:
-            if (entry.empty() || DigitValue(entry[0]) < 1 || DigitValue(entry[0]) > 8) {
-                return false;
-            }
-            s.DataBits = DigitValue(entry[0]);
-            return true;
-        case 3:
-            if (entry.empty() || (entry[0] != '1' && entry[0] != '2')) {
-                return false;
-            }
-            s.StopBits = DigitValue(entry[0]);
-            return true;
-        case 4:
-            return StoreLetter(s.Duplex, entry, DuplexOfLetter);
-        case 5:
-            return StoreLetter(s.DebugMode, entry, DebugOfLetter);
-        case 6: {
-            auto code = entry.empty() ? 0 : static_cast<uint8_t>(entry[0]);
-            if (code < 1 || code > 30 || code == 13) {
-                return false;
-            }
-            s.BreakChar = code;
-            return true;
-        }
-        default:
-            return false;
-    }
-}
+const std::array<ParameterRow, kSettingsCount> kParameterRows = {{
+    {"Baud_______[", "300, 1200", 50, true,
+     [](const LineSettings& s) { return std::to_string(s.Baud); }, StoreBaud,
+     "*** Only 1200 or 300 baud permitted -- re-enter ***", false},
+    {"Parity_____[", "E, O, N", 50, false,
+     [](const LineSettings& s) { return Letter(LetterOf(s.Parity)); },
+     [](LineSettings& s, const std::string& entry, int) {
+         return StoreLetter(s.Parity, entry, ParityOfLetter);
+     },
+     "*** Only Even, Odd, or No parity -- re-enter ***", false},
+    {"Data bits__[", "4, 5, 6, 7, or 8", 50, false,
+     [](const LineSettings& s) { return std::to_string(s.DataBits); },
+     [](LineSettings& s, const std::string& entry, int) {
+         return StoreDigit(s.DataBits, entry, 1, 8);
+     },
+     "*** Only 0 through 8 data-bits -- re-enter ***", false},
+    {"Stop bits__[", "1 or 2", 50, false,
+     [](const LineSettings& s) { return std::to_string(s.StopBits); },
+     [](LineSettings& s, const std::string& entry, int) {
+         return StoreDigit(s.StopBits, entry, 1, 2);
+     },
+     "*** Only 1 or 2 stop-bits -- re-enter ***", false},
+    {"F/H duplex_[", "F or H", 50, false,
+     [](const LineSettings& s) { return Letter(LetterOf(s.Duplex)); },
+     [](LineSettings& s, const std::string& entry, int) {
+         return StoreLetter(s.Duplex, entry, DuplexOfLetter);
+     },
+     "", false},
+    {"Debug______[", "Y or N", 50, false,
+     [](const LineSettings& s) { return Letter(LetterOf(s.DebugMode)); },
+     [](LineSettings& s, const std::string& entry, int) {
+         return StoreLetter(s.DebugMode, entry, DebugOfLetter);
+     },
+     "*** Only Yes or No -- re-enter ***", true},
+    {"Break char_[", "^A thru ESC, except ^M", 50, false,
+     [](const LineSettings& s) { return DisplayForm(s.BreakChar, false); }, StoreBreakChar,
+     "*** Cannot be CR or printing char. -- re-enter ***", true},
+    {"XON char.__[", "Any char. except <CR>: (<@> disables)", 40, false,
+     [](const LineSettings& s) { return DisplayForm(s.XonChar, true); }, StoreXonChar,
+     "*** Cannot be a <CR> -- re-enter ***", true},
+}};
 
-EntryError EntryErrorOf(int index) {
-    static const EntryError kErrors[] = {
-        {"*** Only 1200 or 300 baud permitted -- re-enter ***", false},
-        {"*** Only Even, Odd, or No parity -- re-enter ***", false},
-        {"*** Only 0 through 8 data-bits -- re-enter ***", false},
-        {"*** Only 1 or 2 stop-bits -- re-enter ***", false},
-        {"", false},  // the duplex row has its own message
-        {"*** Only Yes or No -- re-enter ***", true},
-        {"*** Cannot be CR or printing char. -- re-enter ***", true},
-        {"*** Cannot be a <CR> -- re-enter ***", true},
-    };
-    return kErrors[index];
+std::string RangeText(const ParameterRow& row, int extraBaud) {
+    std::string range = row.range;
+    if (row.takesExtraBaud && extraBaud != 0) {
+        range += ", " + std::to_string(extraBaud);
+    }
+    return range;
 }
 
 }  // namespace nattern

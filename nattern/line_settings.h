@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,29 +50,31 @@ std::string OpenText(const LineSettings& settings);
 // How the break and XON characters are shown on the parameter screens.
 std::string DisplayForm(uint8_t code, bool isXon);
 
-// The label, the value as shown and the description's range text of each parameter, in order.
-struct SettingRow {
-    std::string label;
-    std::string value;
-    std::string range;
+// One parameter on the parameter list and the description: its label, the description's range
+// text, its value as shown, the check and store of an entry, and the message for a refused one.
+struct ParameterRow {
+    const char* label;
+    const char* range;
+    // Where the description writes the range text.
+    int rangeColumn;
+    // The baud row's range and check take a speed that the start-up option allowed as well.
+    bool takesExtraBaud;
+    std::string (*shown)(const LineSettings& settings);
+    // Stores a good entry; false when it is refused.
+    bool (*store)(LineSettings& settings, const std::string& entry, int extraBaud);
+    // Empty for the duplex row, whose refusal names the rejected letter.
+    const char* refusal;
+    bool refusalEndsLine;
 };
-SettingRow SettingRowOf(const LineSettings& settings, int index, int extraBaud);
 
-// The row of each parameter on the parameter list.
-inline constexpr int kFirstSettingRow = 4;
+// The rows in the order of the screens.
+extern const std::array<ParameterRow, kSettingsCount> kParameterRows;
 inline constexpr int kDuplexIndex = 4;
 inline constexpr int kXonIndex = 7;
+// The row of the first parameter on the parameter list.
+inline constexpr int kFirstSettingRow = 4;
 
-// Checks an entry for a parameter (not the XON character, whose entry has its own flow) and
-// stores it; false when the entry is refused.
-bool StoreEntry(LineSettings& settings, int index, const std::string& entry, int extraBaud);
-
-// The message for a refused entry, and whether its line is ended after it.
-struct EntryError {
-    std::string message;
-    bool endsLine;
-};
-EntryError EntryErrorOf(int index);
+std::string RangeText(const ParameterRow& row, int extraBaud);
 
 // A letter taken as a capital: codes above that of "Z" lose 32.
 char Capital(char c);

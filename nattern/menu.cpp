@@ -67,12 +67,12 @@ int NextChoice(Nattern& n) {
     for (;;) {
         Prompt(n);
         n.con.Tone(1000, 2);
-        std::string key = KeyText(n.con.WaitKey());
-        if (key.size() == 2) {
+        console::Key key = n.con.WaitKey();
+        if (key.IsExtended()) {
             HandleFunctionKey(n, key);
             continue;
         }
-        int choice = key[0] >= '0' && key[0] <= '9' ? key[0] - '0' : 0;
+        int choice = key.code >= '0' && key.code <= '9' ? key.code - '0' : 0;
         if (choice >= 1 && choice <= 6) {
             return choice;
         }

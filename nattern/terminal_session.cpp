@@ -150,7 +150,7 @@ bool Pass(Nattern& n) {
     if (std::optional<console::Key> key = n.con.PollKey()) {
         n.terminal.Source = CharSource::kKbd;
         if (key->IsExtended()) {
-            HandleFunctionKey(n, KeyText(*key));
+            HandleFunctionKey(n, *key);
             return true;
         }
         if (key->code == n.LineSettings.BreakChar) {

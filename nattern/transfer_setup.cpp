@@ -17,7 +17,7 @@ std::string AskFileName(Nattern& n) {
     n.con.WriteLine(std::string(60, ' '));
     n.con.Locate(20, 23);
     n.con.Write("[dev:]Filename[.ext]? -->");
-    return ReadLine(n);
+    return ReadLine(n).text;
 }
 
 // The send set-up's own answer to a file it cannot open: ask again for a missing file, start

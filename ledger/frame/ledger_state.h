@@ -21,6 +21,7 @@ struct Ledger {
     CompanyBooks books;
 
     std::string PeriodEndDate;            // the long date text, as on the main menu
+    std::string periodEndDigits;          // MMDDYY, as typed
     std::string balanceSheetDateLine;     // "As At " + PeriodEndDate
     std::string incomeStatementDateLine;  // "For The Period Ended " + PeriodEndDate
     std::string periodLine;               // "Period Ended " + PeriodEndDate
@@ -30,7 +31,8 @@ struct Ledger {
     std::string clockText;
     // What standard error is told once the screen is closed, besides the run's outcome.
     std::vector<std::string> notes;
-    uint16_t VideoSegment = 0xB800;
+    // Where the text memory answers for direct cell access, chosen at start-up.
+    uint16_t VideoSegment = console::kColourSegment;
 };
 
 }  // namespace ledger

@@ -10,6 +10,11 @@
 
 namespace ledger {
 
+uint16_t ChooseVideoSegment(console::Console& con) {
+    return console::IsMonochromeAdapter(con.EquipmentByte()) ? console::kMonochromeSegment
+                                                             : console::kColourSegment;
+}
+
 CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
     ScreenHeader(ledger, HeaderContent::kHeaderOnly);
     for (;;) {
@@ -81,6 +86,7 @@ bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
         return false;
     }
     ledger.PeriodEndDate = dateText;
+    ledger.periodEndDigits = digits;
     ledger.balanceSheetDateLine = "As At " + dateText;
     ledger.incomeStatementDateLine = "For The Period Ended " + dateText;
     ledger.periodLine = "Period Ended " + dateText;

@@ -36,7 +36,10 @@ TEST(LineSettings, EntriesAreCheckedAndStoredByTheirRules) {
         std::string stored;  // the field as text after the entry
     };
     auto fieldText = [](const LineSettings& s, int field) -> std::string {
-        return field < 6 ? SettingRowOf(s, field, 0).value : std::to_string(s.BreakChar);
+        if (field < 6) {
+            return kParameterRows[static_cast<size_t>(field)].shown(s);
+        }
+        return std::to_string(field == 6 ? s.BreakChar : s.XonChar);
     };
     for (const Case& c : std::vector<Case>{
              {0, "1200", true, "1200"},  {0, "300", true, "300"},   {0, "", false, "300"},
@@ -48,20 +51,25 @@ TEST(LineSettings, EntriesAreCheckedAndStoredByTheirRules) {
              {4, "x", false, "H"},       {5, "yes", true, "Y"},     {5, "q", false, "N"},
              {6, "\x03", true, "3"},     {6, "A", false, "27"},     {6, "\r", false, "27"},
              {6, "", false, "27"},       {6, "\x1e", true, "30"},   {6, "\x1f", false, "27"},
+             {7, "Q", true, "81"},       {7, "@", true, "0"},       {7, "", false, "17"},
+             {7, "\x03", true, "3"},
          }) {
         LineSettings s;
-        EXPECT_EQ(StoreEntry(s, c.field, c.entry, 0), c.accepted) << c.field << " " << c.entry;
+        EXPECT_EQ(kParameterRows[static_cast<size_t>(c.field)].store(s, c.entry, 0), c.accepted)
+            << c.field << " " << c.entry;
         EXPECT_EQ(fieldText(s, c.field), c.stored) << c.field << " " << c.entry;
     }
 }
 
 TEST(LineSettings, ASpeedFromTheStartUpOptionIsAcceptedBeside300And1200) {
     LineSettings s;
-    EXPECT_FALSE(StoreEntry(s, 0, "115200", 0));
-    EXPECT_TRUE(StoreEntry(s, 0, "115200", 115200));
+    const ParameterRow& baud = kParameterRows[0];
+    EXPECT_FALSE(baud.store(s, "115200", 0));
+    EXPECT_TRUE(baud.store(s, "115200", 115200));
     EXPECT_EQ(s.Baud, 115200);
-    EXPECT_EQ(SettingRowOf(s, 0, 115200).range, "300, 1200, 115200");
-    EXPECT_EQ(SettingRowOf(s, 0, 0).range, "300, 1200");
+    EXPECT_EQ(RangeText(baud, 115200), "300, 1200, 115200");
+    EXPECT_EQ(RangeText(baud, 0), "300, 1200");
+    EXPECT_EQ(RangeText(kParameterRows[1], 115200), "E, O, N");
 }
 
 TEST(LineSettings, CapitalsLoseThirtyTwoAboveZ) {
