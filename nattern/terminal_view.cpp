@@ -34,8 +34,8 @@ TerminalView::TerminalView(Nattern& n) : n_(n) {
         vt::VtScreen& screen = emulator_->screen();
         screen.onScrolledOff = [this](const uint8_t* cells) { rows_.Add(cells); };
         screen.onLineDone = [this](std::string_view text) {
-            if (n_.terminal.PrinterEcho) {
-                EchoToPrinter(n_, std::string(text) + "\r", step::kPrintChar);
+            if (n_.terminal.PrinterEcho && echoed_.GoesOn()) {
+                echoed_ = EchoToPrinter(n_, std::string(text) + "\r", step::kPrintChar);
             }
         };
     }
@@ -48,7 +48,7 @@ TerminalView::~TerminalView() {
     n_.view = nullptr;
 }
 
-void TerminalView::ShowReceived(std::string_view block) {
+Flow TerminalView::ShowReceived(std::string_view block) {
     for (char c : block) {
         auto code = static_cast<uint8_t>(c);
         if (code == n_.LineSettings.XonChar) {
@@ -59,51 +59,46 @@ void TerminalView::ShowReceived(std::string_view block) {
     }
     Waiting w{n_.terminal.Source, true, std::string(block)};
     if (!review_) {
-        Draw(w);
-        return;
+        return Draw(w);
     }
     waitingBytes_ += w.bytes.size();
     waiting_.push_back(std::move(w));
-    if (waitingBytes_ > kMostWaiting) {
-        CloseReview();
-    }
+    return waitingBytes_ > kMostWaiting ? CloseReview() : Flow::GoOn();
 }
 
-void TerminalView::ShowSent(std::string_view bytes) {
+Flow TerminalView::ShowSent(std::string_view bytes) {
     Waiting w{n_.terminal.Source, false, std::string(bytes)};
-    if (review_) {
-        waitingBytes_ += w.bytes.size();
-        waiting_.push_back(std::move(w));
-    } else {
-        Draw(w);
+    if (!review_) {
+        return Draw(w);
     }
+    waitingBytes_ += w.bytes.size();
+    waiting_.push_back(std::move(w));
+    return Flow::GoOn();
 }
 
-void TerminalView::Draw(const Waiting& w) {
+Flow TerminalView::Draw(const Waiting& w) {
     CharSource source = n_.terminal.Source;
     n_.terminal.Source = w.source;
     // The debug form shows the bytes as they came, sequences and all.
-    if (emulator_ && n_.LineSettings.DebugMode != DebugKind::kOn) {
-        DrawEmulated(w);
-    } else {
-        DrawTty(w);
-    }
+    bool emulated = emulator_ && n_.LineSettings.DebugMode != DebugKind::kOn;
+    Flow flow = emulated ? DrawEmulated(w) : DrawTty(w);
     n_.terminal.Source = source;
+    return flow;
 }
 
-void TerminalView::DrawTty(const Waiting& w) {
+Flow TerminalView::DrawTty(const Waiting& w) {
     if (!w.received) {
-        nattern::ShowSent(n_, w.bytes);
-        return;
+        return nattern::ShowSent(n_, w.bytes);
     }
     for (char c : w.bytes) {
         auto code = static_cast<uint8_t>(c);
         if (code == 8 || code == 127) {
             ScreenBackspace(n_);
-        } else {
-            ShowChar(n_, code);
+        } else if (Flow flow = ShowChar(n_, code); !flow.GoesOn()) {
+            return flow;
         }
     }
+    return Flow::GoOn();
 }
 
 // A password typed after F2 echoes as stars until a carriage return.
@@ -117,7 +112,7 @@ void TerminalView::Masked(std::string& bytes) {
     }
 }
 
-void TerminalView::DrawEmulated(const Waiting& w) {
+Flow TerminalView::DrawEmulated(const Waiting& w) {
     std::string bytes = w.bytes;
     if (w.received) {
         std::erase_if(bytes, [&](char c) { return IsPacing(n_, static_cast<uint8_t>(c)); });
@@ -128,10 +123,12 @@ void TerminalView::DrawEmulated(const Waiting& w) {
     for (int bells = screen.TakeBells(); bells > 0; --bells) {
         n_.con.Beep();
     }
+    Flow echoed = std::exchange(echoed_, Flow::GoOn());
     std::string answers = screen.TakeAnswers();
-    if (!answers.empty()) {
-        Attempt(n_, step::kSendByte, [&] { n_.line.Send(answers); });
+    if (!echoed.GoesOn() || answers.empty()) {
+        return echoed;
     }
+    return Attempt(n_, step::kSendByte, [&] { n_.line.Send(answers); });
 }
 
 std::optional<std::string> TerminalView::LineBytes(console::Key key) const {
@@ -143,20 +140,19 @@ std::optional<std::string> TerminalView::LineBytes(console::Key key) const {
                     KeyModes{screen.cursorKeysApplication(), screen.newLineMode()});
 }
 
-bool TerminalView::TakeKey(console::Key key) {
+std::optional<Flow> TerminalView::TakeKey(console::Key key) {
     namespace s = console::scan;
     if (!review_) {
         if (key == console::Key::Extended(s::kF3)) {
             OpenReview();
-            return true;
+            return Flow::GoOn();
         }
-        return false;
+        return std::nullopt;
     }
     size_t bottom = rows_.size();
     size_t& top = review_->top;
     if (key == console::Key::Char(console::kEsc) || key == console::Key::Extended(s::kF3)) {
-        CloseReview();
-        return true;
+        return CloseReview();
     }
     if (key == console::Key::Extended(s::kPgUp)) {
         top -= std::min<size_t>(top, kLiveRows);
@@ -172,7 +168,7 @@ bool TerminalView::TakeKey(console::Key key) {
         top = bottom;
     }
     ShowReview();
-    return true;
+    return Flow::GoOn();
 }
 
 void TerminalView::OpenReview() {
@@ -209,7 +205,7 @@ void TerminalView::ShowReview() {
     screen.SetCursorVisible(false);
 }
 
-void TerminalView::CloseReview() {
+Flow TerminalView::CloseReview() {
     console::TextScreen& screen = n_.con.screen();
     std::memcpy(screen.Memory(), review_->live.data(), review_->live.size());
     screen.Locate(review_->row, review_->column);
@@ -219,8 +215,11 @@ void TerminalView::CloseReview() {
     waiting_.clear();
     waitingBytes_ = 0;
     for (const Waiting& w : waiting) {
-        Draw(w);
+        if (Flow flow = Draw(w); !flow.GoesOn()) {
+            return flow;
+        }
     }
+    return Flow::GoOn();
 }
 
 }  // namespace nattern

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "nattern/flow.h"
 #include "nattern/nattern_run.h"
 #include "nattern/review_rows.h"
 #include "nattern/terminal_state.h"
@@ -30,11 +31,11 @@ class TerminalView {
     bool Reviewing() const { return review_.has_value(); }
 
     // A received block, after the capture: the pacing characters act at once.
-    void ShowReceived(std::string_view block);
+    Flow ShowReceived(std::string_view block);
     // The local echo of what went to the line, in half duplex.
-    void ShowSent(std::string_view bytes);
-    // F3 and the keys of an open review; true when the key was one of them.
-    bool TakeKey(console::Key key);
+    Flow ShowSent(std::string_view bytes);
+    // F3 and the keys of an open review: how the program goes on; nothing for other keys.
+    std::optional<Flow> TakeKey(console::Key key);
     // What a key sends in an emulated type, or nothing when the key is not the line's.
     std::optional<std::string> LineBytes(console::Key key) const;
 
@@ -52,12 +53,12 @@ class TerminalView {
         size_t top;  // the first row shown, counted in the rows kept and then the live ones
     };
 
-    void Draw(const Waiting& w);
-    void DrawTty(const Waiting& w);
-    void DrawEmulated(const Waiting& w);
+    Flow Draw(const Waiting& w);
+    Flow DrawTty(const Waiting& w);
+    Flow DrawEmulated(const Waiting& w);
     void Masked(std::string& bytes);
     void OpenReview();
-    void CloseReview();
+    Flow CloseReview();
     void ShowReview();
 
     Nattern& n_;
@@ -66,6 +67,8 @@ class TerminalView {
     std::optional<Review> review_;
     std::vector<Waiting> waiting_;
     size_t waitingBytes_ = 0;
+    // How the program goes on after a printer echo of the emulator's lines that failed.
+    Flow echoed_ = Flow::GoOn();
 };
 
 }  // namespace nattern

@@ -27,7 +27,7 @@ RunDefaults DefaultsFor(TerminalType type) {
 }
 
 void RunSession(NatternHarness& h) {
-    h.Run([&] { TerminalSession(h.n); });
+    h.Run([&] { return TerminalSession(h.n); });
 }
 
 TEST(TerminalKeys, WhatEachKeySends) {
