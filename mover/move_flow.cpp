@@ -23,14 +23,14 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-Mover::Mover(CommandLine line, const DriveMap& drives, MessageWriter& out)
+Mover::Mover(CommandLine line, const DriveMap& drives, MessageWriter& out, ProgressLine* progress)
     : line_(std::move(line)),
       drives_(drives),
       out_(out),
       search_(drives),
       may_enter_directory_(!line_.DestPattern.empty()),
       batch_([this](const FileMove& move) { return MayReplace(move); },
-             [this](const FileMove& move) { Moved(move); }) {}
+             [this](const FileMove& move) { Moved(move); }, progress) {}
 
 int Mover::Run() {
     if (!drives_.IsValidDriveOf(line_.SourcePattern) ||
@@ -60,6 +60,10 @@ int Mover::Run() {
         return *end;
     }
     return status::kAllDone;
+}
+
+bool Mover::EveryFileMoved() const {
+    return !kept_any_ && !batch_.KeptAny();
 }
 
 std::optional<std::string> Mover::FindFirstSource() {
@@ -213,6 +217,7 @@ Mover::RunEnd Mover::SettleBatch() {
 
 Mover::RunEnd Mover::Reported(const FileMove& move, const CopyFailure& failure) {
     ReportFailure(move, failure, out_);
+    kept_any_ = kept_any_ || failure.run_goes_on;
     return failure.run_goes_on ? std::nullopt : RunEnd(status::kCrossDriveFailed);
 }
 
@@ -295,6 +300,7 @@ Mover::RunEnd Mover::Fail(std::string_view text, int status, std::string_view na
 
 // The system's reason only where the message does not already say it.
 void Mover::FileExists(const FileMove& move, int err) {
+    kept_any_ = true;
     out_.Line(message::kFileExists);
     if (err != EEXIST) {
         out_.Reason(move.dest_name, err);
