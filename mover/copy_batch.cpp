@@ -26,16 +26,21 @@ bool IsInPlace(const std::optional<TempFile::PlaceResult>& placed) {
     return placed == TempFile::PlaceResult::kPlaced || placed == TempFile::PlaceResult::kReplaced;
 }
 
-// A name of a file that has other names: none when it has only the one, or is a link.
-std::optional<FileId> LinkedFile(const std::string& path) {
+}  // namespace
+
+// A name of a file that has other names, or had them among the files this run moved: none when
+// it has only the one, or is a link.
+std::optional<FileId> CopyBatch::LinkedFile(const std::string& path) const {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2) {
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    return FileId{info.st_dev, info.st_ino};
+    const FileId file{info.st_dev, info.st_ino};
+    if (info.st_nlink < 2 && !twins_.contains(file)) {
+        return std::nullopt;
+    }
+    return file;
 }
-
-}  // namespace
 
 std::optional<CopyFailure> CopyBatch::Add(const FileMove& move, bool name_written) {
     ReadyCopy ready;

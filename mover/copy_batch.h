@@ -79,6 +79,7 @@ class CopyBatch {
     bool Finish(std::optional<RunEnd> end, MessageWriter& out);
     void TakeBack(std::size_t from, bool first_outdated = false);
     void TakeOwnUnlink(std::size_t deleted);
+    std::optional<FileId> LinkedFile(const std::string& path) const;
     const std::string* TwinOf(const std::optional<FileId>& source) const;
     void RememberTwins();
     std::size_t Limit(const std::optional<RunEnd>& end) const;

@@ -94,7 +94,7 @@ StepError CopyRegularFile(const FileMove& move, const struct stat& info, TempFil
     if (*copied != static_cast<std::uint64_t>(info.st_size) || !(StampOf(times) == StampOf(info))) {
         return CopyFailure{message::kAccessDenied, 0, true, kChangedWhileCopied};
     }
-    if (!temp.SetTimes(times)) {
+    if (!temp.SetTimes(info)) {
         return DestFailure(message::kDateTimeError);
     }
     if (!watch.SyncsWhole(temp.device()) && fsync(temp.fd()) != 0) {
