@@ -13,6 +13,7 @@ namespace mover {
 namespace {
 
 constexpr const char* kAllFilesOf = "\\*.*";
+constexpr std::string_view kNotMovable = "a pipe, socket or device, not a file that can be moved";
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) {
@@ -45,7 +46,9 @@ int Mover::Run() {
     }
     std::optional<std::string> found = FindFirstSource();
     if (!found) {
-        return *End(message::kFileNotFound, status::kFileNotFound);
+        const RunEnd end = End(message::kFileNotFound, status::kFileNotFound);
+        ExplainNotMovable();
+        return *end;
     }
     source_directory_ = drives_.HostPath(DirectoryPrefix(line_.SourcePattern)).value_or("");
     if (const RunEnd end = FirstFile(*found)) {
@@ -75,6 +78,15 @@ std::optional<std::string> Mover::FindFirstSource() {
             return std::nullopt;
         }
         line_.SourcePattern += kAllFilesOf;
+    }
+}
+
+// A pipe, socket or device named whole is there but is no file to move: it is never opened.
+void Mover::ExplainNotMovable() {
+    const std::optional<std::string> path = drives_.HostPath(line_.SourcePattern);
+    if (!HasWildcards(line_.SourcePattern) && path && !path->empty() &&
+        KindOf(*path) == EntryKind::kOther) {
+        out_.Reason(DisplayName(line_.SourcePattern), kNotMovable);
     }
 }
 

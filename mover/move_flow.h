@@ -36,6 +36,7 @@ class Mover {
     using RunEnd = std::optional<int>;
 
     std::optional<std::string> FindFirstSource();
+    void ExplainNotMovable();
     bool IsDirectoryName(const std::string& name) const;
     FileMove MoveOf(const std::string& found, const std::string& dest) const;
     RunEnd FirstFile(const std::string& found);

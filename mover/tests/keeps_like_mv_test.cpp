@@ -61,6 +61,20 @@ void SetTimes(const fs::path& path) {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
+// A file's bytes in short, read in large pieces so that a file of a gigabyte takes little time.
+std::size_t ContentHash(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string piece(std::size_t{1} << 20, '\0');
+    std::size_t hash = 0;
+    for (ssize_t got; fd >= 0 && (got = read(fd, piece.data(), piece.size())) > 0;) {
+        hash = hash * 31 + std::hash<std::string_view>{}(std::string_view(piece.data(), got));
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return hash;
+}
+
 // One line per entry of a directory: its kind and everything a move must keep of it, and the
 // other names of the same file. The time of last access only where a move sets it: a source
 // left behind has been read at a moment of its own.
@@ -96,7 +110,7 @@ std::string Portrait(const fs::path& directory, Access access = Access::kCompare
         if (S_ISLNK(info.st_mode)) {
             out << " target=" << fs::read_symlink(directory / name).string();
         } else if (S_ISREG(info.st_mode)) {
-            out << " bytes=" << std::hash<std::string>{}(ReadFile(directory / name));
+            out << " bytes=" << ContentHash(directory / name);
         }
         out << "\n";
     }
