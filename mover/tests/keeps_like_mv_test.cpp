@@ -277,5 +277,80 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeepsLikeMvTest,
                              return name + (to_tmpfs ? "_DiskToTmpfs" : "_TmpfsToDisk");
                          });
 
+// A file system that this test mounts which holds no extended attributes at all.
+class RamfsMount {
+  public:
+    RamfsMount() : dir_(fs::current_path()) {
+        mounted_ = mount("ramfs", dir_.path().c_str(), "ramfs", MS_NOSUID | MS_NODEV, "") == 0;
+    }
+    ~RamfsMount() {
+        if (mounted_) {
+            umount2(dir_.path().c_str(), MNT_DETACH);
+        }
+    }
+    RamfsMount(const RamfsMount&) = delete;
+    RamfsMount& operator=(const RamfsMount&) = delete;
+    bool mounted() const { return mounted_; }
+    const fs::path& path() const { return dir_.path(); }
+
+  private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+// Attributes that the destination refuses. One that mv loses without a word is lost by the move
+// too; one that mv only warns about (an ACL, a value too large to hold) keeps the file where it
+// is, reported with the reason.
+TEST(RefusedAttributes, LoseWhatMvLosesSilentlyAndKeepTheFileOtherwise) {
+    if (!HaveTools()) {
+        GTEST_SKIP() << "getfattr, setfattr, getfacl and setfacl are not installed";
+    }
+    const RamfsMount ramfs;
+    const std::unique_ptr<TmpfsMount> tmpfs = TmpfsMount::Create(std::size_t{16} << 20);
+    if (!ramfs.mounted() || !tmpfs) {
+        GTEST_SKIP() << "mounting a ramfs and a tmpfs needs root";
+    }
+    const TempDir disk(fs::current_path());
+    struct Case {
+        const char* name;
+        fs::path from;
+        fs::path to;
+        std::string set;  // the setfattr or setfacl command on A.DAT
+        std::string out;
+        int status;
+        std::string err;
+    };
+    const std::string big(60'000, 'v');
+    const Case cases[] = {
+        {"user attribute onto ramfs", disk.path(), ramfs.path(),
+         "setfattr -n user.tag -v hello A.DAT", "B:A.DAT\n", 18, ""},
+        {"ACL onto ramfs", disk.path(), ramfs.path(), "setfacl -m u:65534:r A.DAT",
+         "B:A.DAT\nAccess denied\n", 3,
+         "mover: B:A.DAT: cannot keep the attribute system.posix_acl_access: Operation not "
+         "supported\n"},
+        {"large value onto the disk", tmpfs->path(), disk.path(),
+         "setfattr -n user.big -v " + big + " A.DAT", "B:A.DAT\nAccess denied\n", 3,
+         "mover: B:A.DAT: cannot keep the attribute user.big: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir source(c.from);
+        const TempDir target(c.to);
+        WriteFile(source / "A.DAT", "data");
+        RunInShell(source.path(), c.set);
+
+        const MoverResult result =
+            RunMover({"A.DAT", "B:"}, source.path(), {"DRIVE_B=" + target.path().string()});
+
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exit_status, c.status);
+        const bool kept = c.status != 18;
+        EXPECT_EQ(fs::exists(source / "A.DAT"), kept);
+        EXPECT_EQ(TreeListing(target.path()),
+                  kept ? std::vector<std::string>{} : std::vector<std::string>{"A.DAT=data"});
+    }
+}
+
 }  // namespace
 }  // namespace mover::testing
