@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "mover/command_line.h"
-#include "mover/drive_map.h"
 #include "mover/exit_status.h"
 #include "mover/message_writer.h"
 #include "mover/move_flow.h"
@@ -48,11 +47,10 @@ int main(int argc, char** argv) {
         case mover::Action::kBadStatusStyle:
             break;
     }
-    const mover::DriveMap drives = mover::DriveMap::FromEnvironment();
     mover::MessageWriter out(STDOUT_FILENO, STDERR_FILENO);
     const std::unique_ptr<mover::ProgressLine> progress =
         mover::ProgressLine::ForTerminal(STDERR_FILENO);
-    mover::Mover run(std::move(line), drives, out, progress.get());
+    mover::Mover run(std::move(line), out, progress.get());
     const int classic = run.Run();
     return mover::ExitStatus(*style, classic, run.EveryFileMoved());
 }

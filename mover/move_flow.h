@@ -9,7 +9,6 @@
 #include "mover/cross_drive_move.h"
 #include "mover/directory_search.h"
 #include "mover/dos_error.h"
-#include "mover/drive_map.h"
 #include "mover/file_move.h"
 #include "mover/file_services.h"
 #include "mover/message_writer.h"
@@ -22,7 +21,7 @@ namespace mover {
 class Mover {
   public:
     // The progress line, when there is one, shows each long copy.
-    Mover(CommandLine line, const DriveMap& drives, MessageWriter& out, ProgressLine* progress);
+    Mover(CommandLine line, MessageWriter& out, ProgressLine* progress);
     Mover(const Mover&) = delete;
     Mover& operator=(const Mover&) = delete;
     // The exit status, as the system gives it.
@@ -61,7 +60,6 @@ class Mover {
     void FileExists(const FileMove& move, int err);
 
     CommandLine line_;
-    const DriveMap& drives_;
     MessageWriter& out_;
     DirectorySearch search_;
     std::string source_directory_;

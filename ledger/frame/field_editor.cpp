@@ -1,7 +1,9 @@
 #include "ledger/frame/field_editor.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "dos/letter_case.h"
 #include "ledger/frame/messages.h"
 
 namespace ledger {
@@ -26,16 +28,17 @@ class Editor {
           column_(ledger.con.Column()),
           length_(static_cast<int>(buffer_.size())) {}
 
-    std::string Run() {
+    FieldEdit Run() {
         ledger_.con.SetColour(15, 0);
-        ledger_.escFlag = false;
         ledger_.con.Locate(ledger_.con.Row(), column_ - 1);
         ledger_.con.Write(" ");
         ledger_.con.Write(buffer_);
         ledger_.con.Locate(ledger_.con.Row(), column_);
-        while (!Step()) {
+        for (;;) {
+            if (std::optional<FieldEnd> end = Step()) {
+                return {Finish(*end == FieldEnd::kMinus), *end};
+            }
         }
-        return Finish();
     }
 
   private:
@@ -54,7 +57,7 @@ class Editor {
         ledger_.con.Write(std::string(1, Shown(p, asHeld)));
     }
 
-    bool Step() {
+    std::optional<FieldEnd> Step() {
         PrintCell(position_, false, 0, 7);
         ledger_.con.Locate(row_, column_ + position_ - 1);
         ledger_.con.SetColour(15, 0);
@@ -64,11 +67,14 @@ class Editor {
         }
         bool timedOut = false;
         console::Key key = NextKeyOrMinute(ledger_, timedOut);
-        return !timedOut && Handle(key);
+        if (timedOut) {
+            return std::nullopt;
+        }
+        return Handle(key);
     }
 
-    // True when the key finishes the edit.
-    bool Handle(console::Key key) {
+    // How the edit ends when the key finishes it.
+    std::optional<FieldEnd> Handle(console::Key key) {
         bool backward = key.code == console::kBackspace ||
                         (key.IsExtended() && key.scan == console::scan::kShiftTab);
         if (backward) {
@@ -76,10 +82,10 @@ class Editor {
                 PrintCell(position_, true, 15, 0);
                 --position_;
             }
-            return false;
+            return std::nullopt;
         }
         if (key.IsExtended()) {
-            return false;
+            return std::nullopt;
         }
         switch (key.code) {
             case console::kTab:
@@ -87,19 +93,18 @@ class Editor {
                     PrintCell(position_, true, 15, 0);
                     ++position_;
                 }
-                return false;
+                return std::nullopt;
             case console::kEnter:
-                return true;
+                return FieldEnd::kEnter;
             case console::kEsc:
-                ledger_.escFlag = true;
-                return true;
+                return FieldEnd::kEsc;
             case '+':
+                return FieldEnd::kPlus;
             case '-':
-                negative_ = options_.isSigned && key.code == '-';
-                return true;
+                return FieldEnd::kMinus;
             default:
                 Accept(key.code);
-                return false;
+                return std::nullopt;
         }
     }
 
@@ -113,8 +118,8 @@ class Editor {
                 return;
             }
         } else {
-            if (options_.upperCase && c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
+            if (options_.upperCase) {
+                c = dos::ToUpper(c);
             }
             if (!options_.anyCharacter) {
                 return;
@@ -128,13 +133,13 @@ class Editor {
         changed_ = true;
     }
 
-    std::string Finish() {
+    std::string Finish(bool minus) {
         if (changed_) {
             buffer_.resize(static_cast<size_t>(position_ - 1));
         }
         buffer_ = buffer_.substr(0, buffer_.find('_'));
         int start = column_;
-        if (options_.isSigned && negative_) {
+        if (options_.isSigned && minus) {
             // A stored credit offered again already carries its sign; it is not signed twice.
             if (!buffer_.starts_with('-')) {
                 buffer_.insert(0, "-");
@@ -162,12 +167,11 @@ class Editor {
     int length_;
     int position_ = 1;
     bool changed_ = false;
-    bool negative_ = false;
 };
 
 }  // namespace
 
-std::string FieldEditor(Ledger& ledger, std::string buffer, EditorOptions options) {
+FieldEdit FieldEditor(Ledger& ledger, std::string buffer, EditorOptions options) {
     return Editor(ledger, std::move(buffer), options).Run();
 }
 
@@ -188,8 +192,8 @@ char ChoiceKey(Ledger& ledger, std::string_view allowed, char defaultKey, bool u
             answer = defaultKey;
         } else if (allowed.find(answer) == std::string_view::npos) {
             continue;
-        } else if (upperCase && answer >= 'a' && answer <= 'z') {
-            answer = static_cast<char>(answer - 'a' + 'A');
+        } else if (upperCase) {
+            answer = dos::ToUpper(answer);
         }
         PrintAt(ledger, row, column, std::string(1, answer), 7, 0);
         return answer;

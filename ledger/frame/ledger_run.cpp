@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "console/terminal_device.h"
+#include "dos/error_numbers.h"
+#include "ledger/data/chart_rescue.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/frame/main_menu.h"
@@ -21,7 +23,7 @@ void StartUp(Ledger& ledger) {
     ledger.printer.SetWidth(132);
     ledger.con.SetColour(7, 0);
     ledger.con.ShowCursor(false);
-    ledger.VideoSegment = ledger.con.Monochrome() ? 0xB000 : 0xB800;
+    ledger.VideoSegment = ChooseVideoSegment(ledger.con);
     ledger.books.ChartChanged = false;
     ledger.books.IndexBuilt = false;
 }
@@ -33,52 +35,57 @@ LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
     CompanySelection company = SelectCompany(ledger, armed);
     switch (company.choice) {
         case CompanyChoice::kEscaped:
-            return {0, ""};
+            return {0, "", ""};
         case CompanyChoice::kChartMissing:
-            return {kFailureStatus, company.problem};
+            return {kFailureStatus, company.problem, ""};
         case CompanyChoice::kLoaded:
             break;
     }
-    ledger.headerOnly = false;
     if (company.openingTotal != 0) {
         MessageLine(ledger, "Opening Balances are Out of Balance by " +
                                 OutOfBalanceText(company.openingTotal));
         Pause(ledger);
         return {kFailureStatus,
-                OutOfBalanceProblem(ledger.books.files.ChartFile, company.openingTotal)};
+                OutOfBalanceProblem(ledger.books.files.ChartFile, company.openingTotal), ""};
     }
     if (!EnterPeriodEnd(ledger)) {
-        return {0, ""};
+        return {0, "", ""};
     }
     MainMenu(ledger, actions);
-    return {0, ""};
+    return {0, "", ""};
 }
 
+// A failure in writing the ChartFile itself: trying it again would fail the same way.
+bool InChartWrite(int step) {
+    return step == step::kSaveChart || step == step::kBackupChart;
+}
+
+// No way out loses the session's chart changes: they are saved before the program ends.
 LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
                             const std::string& detail) {
     ledger.books.CloseAllFiles();
     if (!armed) {
-        return {kFailureStatus, detail};
+        return {kFailureStatus, detail, ""};
     }
     MessageLine(ledger, "Unrecoverable Error " + std::to_string(number) + " In Line " +
                             std::to_string(step) + ". Program Terminated.");
-    return {kFailureStatus, detail};
+    ledger.con.Present();
+    return {kFailureStatus, detail, RescueChangedChart(ledger.books, InChartWrite(step))};
 }
 
 // A hang-up keeps what choice 0 would keep: the changed chart is saved, and nothing is written
 // without changes. The screen stays as it was; the terminal may be gone.
 LedgerOutcome EndBySignal(Ledger& ledger, bool armed, int signal) {
     ledger.books.CloseAllFiles();
-    LedgerOutcome outcome{128 + signal, ""};
+    LedgerOutcome outcome{128 + signal, "", ""};
     if (!armed || !ledger.books.ChartChanged) {
         return outcome;
     }
-    try {
-        SaveChart(ledger.books);
-        ledger.books.ChartChanged = false;
-    } catch (const LedgerError& e) {
-        outcome.diagnostic = e.what();
+    std::string rescue = RescueChangedChart(ledger.books, false);
+    if (ledger.books.ChartChanged) {
+        outcome.chartRescue = rescue;
     }
+    ledger.books.ChartChanged = false;
     return outcome;
 }
 
@@ -101,7 +108,7 @@ LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions) {
     } catch (const std::system_error& e) {
         int number = e.code().category() == std::generic_category() ||
                              e.code().category() == std::system_category()
-                         ? ErrorNumberFromErrno(e.code().value())
+                         ? dos::ErrorNumberOf(e.code().value())
                          : error::kIllegalArgument;
         return Unrecoverable(ledger, armed, number, 0, e.what());
     } catch (const std::exception& e) {

@@ -15,16 +15,17 @@ namespace {
 
 constexpr std::string_view kChartFull = "Chart Is Full - 200 Accounts Is the Limit.";
 constexpr std::string_view kNameRefused = "A Name Cannot Hold a Comma or Begin With a Quote.";
+constexpr std::string_view kTypeRefused = "Type Must Be 0 to 5 or 10 to 15.  Try Again.";
 constexpr std::string_view kHasBalance = "This Account Has A Balance.  Deletion Denied!";
 
 // Posn and Type: up to two digits, empty = 0.
 std::optional<int16_t> EditCode(Ledger& ledger, int column) {
     ledger.con.Locate(11, column);
-    std::string text = FieldEditor(ledger, "__", kDigitsOnly);
-    if (ledger.escFlag) {
+    FieldEdit typed = FieldEditor(ledger, "__", kDigitsOnly);
+    if (typed.Escaped()) {
         return std::nullopt;
     }
-    return static_cast<int16_t>(NumberAtStart(text));
+    return static_cast<int16_t>(NumberAtStart(typed.text));
 }
 
 // A refused name is offered again as the starting text, so nothing typed is lost.
@@ -32,15 +33,15 @@ std::optional<std::string> EditName(Ledger& ledger) {
     std::string start;
     for (;;) {
         ledger.con.Locate(11, 40);
-        std::string name = FieldEditor(ledger, WithTemplate(start, 24), kAnyText);
-        if (ledger.escFlag) {
+        FieldEdit name = FieldEditor(ledger, WithTemplate(start, 24), kAnyText);
+        if (name.Escaped()) {
             return std::nullopt;
         }
-        if (ChartFileCanHoldName(name)) {
-            return name;
+        if (ChartFileCanHoldName(name.text)) {
+            return name.text;
         }
         ErrorMessage(ledger, kNameRefused);
-        start = name;
+        start = name.text;
     }
 }
 
@@ -61,6 +62,11 @@ std::optional<Account> TakeAccountFields(Ledger& ledger, int number) {
             std::optional<int16_t> code = EditCode(ledger, 31);
             account.AccountType = code.value_or(0);
             field = code ? 3 : 1;
+            // The chart file keeps only the row kinds the statements know.
+            if (code && !IsValidAccountType(*code)) {
+                ErrorMessage(ledger, kTypeRefused);
+                field = 2;
+            }
         } else {
             std::optional<std::string> name = EditName(ledger);
             account.AccountName = name.value_or("");

@@ -64,12 +64,18 @@ TEST_F(EndOfPeriodTest, ASecondRunFindsNothingAndKeepsTheArchive) {
     Close();
     std::string archive = h.ReadFile("~SMALL.GL3");
     std::vector<double> posted = Balances();
+    std::string message;
+    h.device.onPresent = [&](const console::TextScreen& screen) {
+        if (screen.RowText(24).find("ERROR!") != std::string::npos) {
+            message = screen.RowText(24);
+        }
+    };
     Close();
     EXPECT_EQ(Balances(), posted);
     EXPECT_EQ(h.ReadFile("~SMALL.GL3"), archive);
     EXPECT_FALSE(h.Exists("SMALL.GL3"));
     EXPECT_EQ(h.device.bells(), 1);
-    EXPECT_TRUE(h.ledger.escFlag);
+    EXPECT_NE(message.find("ERROR! - No transactions on file."), std::string::npos) << message;
 }
 
 TEST_F(EndOfPeriodTest, ReplacesTheArchiveOfThePeriodBefore) {

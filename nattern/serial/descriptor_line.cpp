@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern::serial {
 namespace {
@@ -37,7 +37,7 @@ void DescriptorLine::Open(const std::string& openText) {
     std::optional<OpenSettings> settings = ParseOpenText(openText);
     if (!settings || settings->dataBits < 5 || settings->dataBits > 8 ||
         (settings->stopBits != 1 && settings->stopBits != 2) || !TermiosSpeed(settings->baud)) {
-        throw Fail(64, "the line cannot be set to " + openText);
+        throw Fail(error::kBadFileName, "the line cannot be set to " + openText);
     }
     fd_ = Connect(*settings);
     lineControl_ = LineControlOf(*settings);
@@ -67,10 +67,10 @@ void DescriptorLine::GoneAway(int error) {
 
 void DescriptorLine::Send(std::string_view bytes) {
     if (fd_ < 0) {
-        throw Failure{52, "the line is not open"};
+        throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     if (gone_) {
-        throw Failure{57, diagnostic_};
+        throw Failure{error::kDeviceIoError, diagnostic_};
     }
     toSend_.append(bytes);
     if (toSend_.size() >= kSendBatch) {
@@ -113,7 +113,7 @@ void DescriptorLine::Flush() {
         if (n < 0 && errno != EAGAIN) {
             GoneAway(errno);
             goneReported_ = true;
-            throw Failure{57, diagnostic_};
+            throw Failure{error::kDeviceIoError, diagnostic_};
         }
         pollfd ready{fd_, POLLOUT, 0};
         if (poll(&ready, 1, kPollSliceMs) == 0) {
@@ -121,7 +121,7 @@ void DescriptorLine::Flush() {
             idle = now < queued ? 0 : idle + kPollSliceMs;
             queued = now;
             if (idle >= kWriteTimeoutMs) {
-                throw Failure{24, "the line took no byte for five seconds"};
+                throw Failure{error::kDeviceTimeout, "the line took no byte for five seconds"};
             }
         }
     }
@@ -145,28 +145,28 @@ void DescriptorLine::Fill() {
 
 int DescriptorLine::Waiting() {
     if (fd_ < 0) {
-        throw Failure{52, "the line is not open"};
+        throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     Fill();
     if (gone_ && !goneReported_ && receivedCount_ == 0) {
         goneReported_ = true;
-        throw Failure{57, diagnostic_};
+        throw Failure{error::kDeviceIoError, diagnostic_};
     }
     return std::min(receivedCount_, kMostReported);
 }
 
 std::string DescriptorLine::Take(int count) {
     if (fd_ < 0) {
-        throw Failure{52, "the line is not open"};
+        throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     // The bytes stay in the buffer for the next look; only the report is made now.
     if (overrun_) {
         overrun_ = false;
-        throw Failure{69, "the receive buffer overflowed"};
+        throw Failure{error::kBufferOverflow, "the receive buffer overflowed"};
     }
     if (lineError_) {
         lineError_ = false;
-        throw Failure{57, "a parity or framing error on the line"};
+        throw Failure{error::kDeviceIoError, "a parity or framing error on the line"};
     }
     count = std::clamp(count, 0, receivedCount_);
     std::string block(reinterpret_cast<const char*>(received_.data()), static_cast<size_t>(count));

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 #include "nattern/serial/open_text.h"
 #include "nattern/serial/serial_line.h"
 

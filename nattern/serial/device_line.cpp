@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern::serial {
 
@@ -23,17 +23,18 @@ int DeviceLine::OpenDevice() {
     if (fd >= 0) {
         return fd;
     }
-    int error = errno;
-    std::string reason = path_ + ": " + std::strerror(error);
-    if (error == ENOENT || error == ENODEV || error == ENXIO) {
-        throw Fail(68, reason);
+    int cause = errno;
+    std::string reason = path_ + ": " + std::strerror(cause);
+    if (cause == ENOENT || cause == ENODEV || cause == ENXIO) {
+        throw Fail(error::kDeviceUnavailable, reason);
     }
-    if (error == EACCES || error == EPERM) {
-        throw Fail(70, reason +
-                           " (your user must be allowed to use serial devices: on Debian, a member "
-                           "of the dialout group)");
+    if (cause == EACCES || cause == EPERM) {
+        throw Fail(error::kWriteProtected,
+                   reason +
+                       " (your user must be allowed to use serial devices: on Debian, a member "
+                       "of the dialout group)");
     }
-    throw Fail(ErrorCodeOf(error), reason);
+    throw Fail(ErrorCodeOf(cause), reason);
 }
 
 int DeviceLine::Connect(const OpenSettings& settings) {
@@ -52,19 +53,21 @@ void DeviceLine::SetUp(int fd, const OpenSettings& settings) {
     termios mode{};
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || tcgetattr(fd, &mode) != 0) {
-        throw Fail(64, path_ + ": not a serial device");
+        throw Fail(error::kBadFileName, path_ + ": not a serial device");
     }
     SetRawMode(settings, mode);
     speed_t speed = *TermiosSpeed(settings.baud);
     if (cfsetispeed(&mode, speed) != 0 || cfsetospeed(&mode, speed) != 0 ||
         tcsetattr(fd, TCSANOW, &mode) != 0) {
-        throw Fail(64, path_ + ": the device refuses these settings: " + std::strerror(errno));
+        throw Fail(error::kBadFileName,
+                   path_ + ": the device refuses these settings: " + std::strerror(errno));
     }
 }
 
 void DeviceLine::SetBreak(bool on) {
     if (ioctl(fd(), on ? TIOCSBRK : TIOCCBRK) != 0) {
-        throw Failure{57, path_ + ": cannot set the break state: " + std::strerror(errno)};
+        throw Failure{error::kDeviceIoError,
+                      path_ + ": cannot set the break state: " + std::strerror(errno)};
     }
 }
 
