@@ -68,7 +68,7 @@ Flow FinishSend(Nattern& n) {
     n.con.Tone(10000, 2);
     n.con.Tone(1000, 4);
     n.con.WriteLine("<File '" + n.terminal.SendFileName + "' closed -- transmission completed>");
-    ToggleSend(n);
+    ToggleSend(n.con, n.terminal);
     return Flow::GoOn();
 }
 
@@ -251,7 +251,7 @@ Flow SendBreak(Nattern& n) {
     if (!held.GoesOn()) {
         return held;
     }
-    DelayMs(n, 400);
+    DelayMs(n.con, 400);
     Flow ended = Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control); });
     if (!ended.GoesOn()) {
         return ended;

@@ -93,7 +93,7 @@ Flow TerminalView::DrawTty(const Waiting& w) {
     for (char c : w.bytes) {
         auto code = static_cast<uint8_t>(c);
         if (code == 8 || code == 127) {
-            ScreenBackspace(n_);
+            ScreenBackspace(n_.con);
         } else if (Flow flow = ShowChar(n_, code); !flow.GoesOn()) {
             return flow;
         }
