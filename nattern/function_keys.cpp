@@ -19,6 +19,19 @@ void ToggleCapture(Nattern& n) {
     }
 }
 
+// DTR and RTS are switched over one at a time; a line without modem lines says so.
+void ToggleModemLine(Nattern& n, serial::ModemLine which, int step) {
+    const char* name = which == serial::ModemLine::kDtr ? "DTR" : "RTS";
+    if (!n.term.LinkOpen) {
+        n.con.WriteLine(std::string("<") + name + " toggle ignored -- no communication link>");
+        return;
+    }
+    bool on = false;
+    if (Attempt(n, step, [&] { on = n.line.ToggleModemLine(which); })) {
+        n.con.Write(std::string(" <") + name + (on ? " on> " : " off> "));
+    }
+}
+
 void ListDirectory(Nattern& n) {
     n.con.Write("< < filemask? > -->");
     std::string mask = ReadLine(n);
@@ -55,6 +68,12 @@ void HandleFunctionKey(Nattern& n, const std::string& key) {
             break;
         case console::scan::kF6:
             ToggleSend(n);
+            break;
+        case console::scan::kF7:
+            ToggleModemLine(n, serial::ModemLine::kDtr, 3870);
+            break;
+        case console::scan::kF11:
+            ToggleModemLine(n, serial::ModemLine::kRts, 3875);
             break;
         case console::scan::kF9:
             ListDirectory(n);

@@ -139,6 +139,19 @@ bool Receive(Nattern& n) {
     return true;
 }
 
+// A line that went away or came back says so once, after the bytes that came before.
+bool ShowLineEvents(Nattern& n) {
+    bool shown = false;
+    for (serial::LineEvent event; (event = n.line.TakeEvent()) != serial::LineEvent::kNone;) {
+        n.con.SetColour(7, 0);
+        n.con.WriteLine(event == serial::LineEvent::kLost
+                            ? "<Line lost -- waiting for " + n.line.Name() + ">"
+                            : "<Line back>");
+        shown = true;
+    }
+    return shown;
+}
+
 // One pass of the terminal loop; false when it found nothing to do.
 bool Pass(Nattern& n) {
     if (n.settings.DebugMode != "N") {
@@ -162,7 +175,8 @@ bool Pass(Nattern& n) {
     if (n.term.Sending) {
         busy = SendFromFile(n) || busy;
     }
-    return Receive(n) || busy;
+    busy = Receive(n) || busy;
+    return ShowLineEvents(n) || busy;
 }
 
 }  // namespace
@@ -185,7 +199,7 @@ void TerminalSession(Nattern& n) {
         }
         // Nothing to do: sleep until a key or the line has something, or the line has room
         // again for a send that waits for it.
-        bool drains = n.term.Sending && n.term.SendReady && n.line.Room() == 0;
+        bool drains = n.term.Sending && n.term.SendReady && !n.line.Lost() && n.line.Room() == 0;
         std::optional<console::Millis> until;
         if (drains) {
             until = n.con.Now() + kDrainLook;

@@ -253,8 +253,8 @@ TEST_F(NatternOnALine, PrinterEchoGoesToTheLpt1File) {
     EXPECT_EQ(Slurp(dir_ / "printer.txt"), "ok\r\nfine\r\n");
 }
 
-TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedAndTheTerminalGoesOn) {
-    Start();
+TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedOnceWithoutReconnecting) {
+    Start("--no-reconnect");
     Connect();
     close(master_);
     master_ = -1;
