@@ -29,6 +29,31 @@ void Console::TabTo(int column) {
     }
 }
 
+namespace {
+
+bool InTextMemory(int offset) {
+    return offset >= 0 && offset < TextScreen::kBytes;
+}
+
+}  // namespace
+
+uint8_t Console::PeekByte(uint16_t segment, int offset) {
+    if (segment != TextMemorySegment() || !InTextMemory(offset)) {
+        return 0xFF;
+    }
+    return screen_.PeekByte(offset);
+}
+
+void Console::PokeByte(uint16_t segment, int offset, uint8_t value) {
+    if (segment == TextMemorySegment() && InTextMemory(offset)) {
+        screen_.PokeByte(offset, value);
+    }
+}
+
+uint16_t Console::TextMemorySegment() {
+    return IsMonochromeAdapter(EquipmentByte()) ? kMonochromeSegment : kColourSegment;
+}
+
 void Console::TrapKey(uint8_t scan, std::function<void()> handler) {
     traps_[scan] = std::move(handler);
 }

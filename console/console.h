@@ -8,6 +8,7 @@
 
 #include "console/console_device.h"
 #include "console/text_screen.h"
+#include "console/video_adapter.h"
 
 namespace console {
 
@@ -35,7 +36,14 @@ class Console {
     void WriteLine(std::string_view text);
     // Writes blanks up to the column, on a new line when the cursor is already past it.
     void TabTo(int column);
-    bool Monochrome() { return device_.Monochrome(); }
+    // The BIOS equipment byte: a terminal without colours is a monochrome adapter.
+    uint8_t EquipmentByte() {
+        return device_.Monochrome() ? kMonochromeVideoMode : kColourVideoMode;
+    }
+    // Direct cell access by segment and offset. The text memory answers at the segment of the
+    // adapter only; at any other address a read finds 0xFF and a write is lost.
+    uint8_t PeekByte(uint16_t segment, int offset);
+    void PokeByte(uint16_t segment, int offset, uint8_t value);
     uint8_t ShiftState() { return device_.ShiftState(); }
 
     // A trapped key runs its handler inside the key reader and is not delivered.
@@ -76,6 +84,7 @@ class Console {
         Millis duration;
     };
 
+    uint16_t TextMemorySegment();
     std::optional<Key> NextKey(std::optional<Millis> until);
     // A trapped key's handler runs here; true when it did.
     bool RanTrap(const Key& key);

@@ -21,6 +21,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/video_adapter.h"
 
 namespace console {
 namespace {
@@ -58,6 +59,20 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The escape sequences that set an attribute on the normal screen once curses has let go.
+std::string ColourSgr(uint8_t attribute) {
+    int fg = attribute & 0x0F;
+    return "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]) + ";" +
+           std::to_string(40 + kAnsiColour[(attribute >> 4) & 7]) +
+           (attribute & 0x80 ? ";5m" : "m");
+}
+
+std::string MonochromeSgr(uint8_t attribute) {
+    MonochromeLook look = MonochromeLookOf(attribute);
+    return std::string("\x1b[0") + (look.bold ? ";1" : "") + (look.underline ? ";4" : "") +
+           (look.blink ? ";5" : "") + (look.reverse ? ";7" : "") + "m";
+}
+
 Millis WallClockMillis() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -72,6 +87,9 @@ TerminalDevice::TerminalDevice() {
     }
     UseUtf8Locale();
     InstallSignalHandlers();
+    // In raw mode the keyboard sends no stop signal; with SIGTSTP ignored before start-up the
+    // curses library leaves it alone instead of changing its handler around every refresh.
+    signal(SIGTSTP, SIG_IGN);
     if (!newterm(nullptr, stdout, stdin)) {
         throw std::runtime_error("cannot use this terminal (is TERM set?)");
     }
@@ -81,6 +99,8 @@ TerminalDevice::TerminalDevice() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
+    // Keys are read between refreshes; a refresh need not look for typed-ahead keys itself.
+    typeahead(-1);
     if (has_colors()) {
         start_color();
         colour_ = true;
@@ -125,26 +145,18 @@ int TerminalDevice::PairFor(uint8_t attribute) {
 void TerminalDevice::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
     attr_t attrs = A_NORMAL;
     int pair = 0;
-    int fg = attribute & 0x0F;
-    int bg = (attribute >> 4) & 0x07;
     if (colour_) {
         pair = PairFor(attribute);
-        if ((fg & 8) && !sixteenColours_) {
+        if ((attribute & 0x08) && !sixteenColours_) {
             attrs |= A_BOLD;
+        }
+        if (attribute & 0x80) {
+            attrs |= A_BLINK;
         }
     } else {
-        if (bg != 0) {
-            attrs |= A_REVERSE;
-        }
-        if (fg & 8) {
-            attrs |= A_BOLD;
-        }
-        if (fg == 1) {
-            attrs |= A_UNDERLINE;
-        }
-    }
-    if (attribute & 0x80) {
-        attrs |= A_BLINK;
+        MonochromeLook look = MonochromeLookOf(attribute);
+        attrs |= (look.reverse ? A_REVERSE : 0) | (look.bold ? A_BOLD : 0) |
+                 (look.underline ? A_UNDERLINE : 0) | (look.blink ? A_BLINK : 0);
     }
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
     cchar_t cell;
@@ -180,6 +192,7 @@ void TerminalDevice::DrainInput() {
         wint_t value = 0;
         int status = wget_wch(stdscr, &value);
         if (status == ERR) {
+            inputDrained_ = true;
             break;
         }
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
@@ -212,7 +225,10 @@ bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
     }
     pollfd fds[3] = {
         {STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
-    poll(fds, descriptor >= 0 ? 3 : 2, timeout);
+    // A resize arrives as a signal that interrupts the wait; curses then has a key for it.
+    if (poll(fds, descriptor >= 0 ? 3 : 2, timeout) < 0 || fds[0].revents != 0) {
+        inputDrained_ = false;
+    }
     ThrowIfSignalled();
     // A terminal that has gone away is a hang-up, whether or not its signal arrives.
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -233,7 +249,9 @@ std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {
 bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {
     ThrowIfSignalled();
     for (;;) {
-        DrainInput();
+        if (!inputDrained_) {
+            DrainInput();
+        }
         if (resized_) {
             resized_ = false;
             Present(last_);
@@ -251,6 +269,7 @@ bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {
 }
 
 void TerminalDevice::DiscardKeys() {
+    inputDrained_ = false;
     DrainInput();
     keys_.clear();
 }
@@ -288,8 +307,10 @@ void TerminalDevice::StartTone(int hertz, Millis duration) {
 }
 
 uint8_t TerminalDevice::ShiftState() {
+    // Off a Linux virtual console the keyboard lights cannot be read, and that does not change.
     char leds = 0;
-    if (ioctl(STDIN_FILENO, KDGKBLED, &leds) != 0) {
+    if (!keyboardLights_ || ioctl(STDIN_FILENO, KDGKBLED, &leds) != 0) {
+        keyboardLights_ = false;
         return 0;
     }
     uint8_t state = 0;
@@ -316,10 +337,8 @@ void TerminalDevice::RepaintOnNormalScreen() const {
             int attr = last_.AttributeAt(r, c);
             if (attr != current) {
                 current = attr;
-                int fg = attr & 0x0F;
-                out += "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]) + ";" +
-                       std::to_string(40 + kAnsiColour[(attr >> 4) & 7]) +
-                       (attr & 0x80 ? ";5m" : "m");
+                out += colour_ ? ColourSgr(static_cast<uint8_t>(attr))
+                               : MonochromeSgr(static_cast<uint8_t>(attr));
             }
             out += Cp437ToUtf8(std::string(1, static_cast<char>(last_.CharAt(r, c))));
         }

@@ -21,6 +21,8 @@ class TextScreen {
     uint8_t PeekByte(int offset) const { return memory_[offset]; }
     void PokeByte(int offset, uint8_t value) { memory_[offset] = value; }
     static int CellOffset(int row, int column) { return (row - 1) * 160 + (column - 1) * 2; }
+    // The whole memory, for a writer that fills and moves rows at a time.
+    uint8_t* Memory() { return memory_.data(); }
 
     uint8_t CharAt(int row, int column) const { return memory_[CellOffset(row, column)]; }
     uint8_t AttributeAt(int row, int column) const { return memory_[CellOffset(row, column) + 1]; }

@@ -78,6 +78,19 @@ class CompanyFilesSession : public ::testing::Test {
         tmux_.WaitFor(name, "M A I N");
     }
 
+    // From the main menu, one line of cash receipts for the account and the amount as typed
+    // ("1000+"), then Esc at the next line's first field.
+    void EnterOneLine(const std::string& name, const std::string& account,
+                      const std::string& amount) {
+        tmux_.Keys(name, {"1"});
+        tmux_.WaitFor(name, "Cash Receipts");
+        tmux_.Keys(name,
+                   {account, "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", amount});
+        tmux_.WaitFor(name, "    2 ");
+        // Esc with a key right behind it would read as Alt and that key.
+        tmux_.Keys(name, {"Escape"});
+    }
+
     testing_support::TmuxServer tmux_;
     fs::path dir_;
 };
@@ -139,6 +152,56 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.size() - 6);
     });
 
+// A journal left out of balance is refused at End of Period with nothing changed; once it
+// balances, the period closes and the company opens again.
+TEST_F(CompanyFilesSession, AnUnbalancedPeriodIsNotClosedAndTheCompanyStillOpens) {
+    ToMainMenu("run");
+    EnterOneLine("run", "100", "1000+");
+    tmux_.WaitFor("run", "Exit?");
+    tmux_.Keys("run", {"Y"});
+    tmux_.WaitFor("run", "M A I N");
+    const Files open = State();
+    tmux_.Keys("run", {"9"});
+    tmux_.WaitFor("run", "ERROR! - Transactions out of balance by $ 10.00 - period not closed");
+    tmux_.WaitFor("run", "SELECT");
+    tmux_.Keys("run", {"0"});
+    tmux_.WaitFor("run", "exit-status=0", 10);
+    EXPECT_EQ(State(), open);
+
+    ToMainMenu("again");
+    EnterOneLine("again", "400", "1000-");
+    tmux_.WaitFor("again", "M A I N");
+    tmux_.Keys("again", {"9", "0"});
+    tmux_.WaitFor("again", "exit-status=0", 10);
+    EXPECT_EQ(
+        State()["ACME.GL2"],
+        FormatChart(ChartOfAccounts{{{100, 1, 0, "Cash", 1000}, {400, 1, 10, "Sales", -1000}}}));
+    EXPECT_EQ(State().count("ACME.GL3"), 0u);
+    ToMainMenu("third");
+}
+
+// Records the journal would not have taken, written by another program: the first one is named
+// and the period stays open.
+TEST_F(CompanyFilesSession, ARecordForAnAccountThatIsNotADetailAccountIsNamed) {
+    Write("ACME.GL2",
+          FormatChart(ChartOfAccounts{
+              {{100, 1, 0, "Cash", 0}, {300, 1, 2, "HEADING", 0}, {400, 1, 10, "Sales", 0}}}));
+    for (std::string account : {"300", "250"}) {
+        Write("ACME.GL3", TransactionRecord{"100", "JE", "121526", "", "", "5"}.ToBytes() +
+                              TransactionRecord{account, "JE", "121526", "", "", "-5"}.ToBytes());
+        const Files before = State();
+        std::string name = "run" + account;
+        ToMainMenu(name);
+        tmux_.Keys(name, {"9"});
+        tmux_.WaitFor(name, "ERROR! - Record 2: account " + account +
+                                " is not a detail account - period not closed.");
+        tmux_.WaitFor(name, "SELECT");
+        tmux_.Keys(name, {"0"});
+        tmux_.WaitFor(name, "exit-status=0", 10);
+        EXPECT_EQ(State(), before);
+    }
+}
+
 class HangUp : public CompanyFilesSession, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HangUp, SavesTheChangedChartAsProgramExitDoes) {
@@ -197,12 +260,7 @@ TEST_F(CompanyFilesSession, TheFirstLineOfAPeriodSyncsTheNewFileAndItsDirectory)
     }
     std::string trace = (dir_ / ".." / (dir_.filename().string() + ".trace")).string();
     ToMainMenu("run", "acme", {}, "strace -f -o '" + trace + "' -e trace=openat,fsync,fdatasync");
-    tmux_.Keys("run", {"1"});
-    tmux_.WaitFor("run", "Cash Receipts");
-    tmux_.Keys("run", {"100", "Enter", "121526", "Enter", "X1", "Enter", "Sale", "Enter", "5000+"});
-    tmux_.WaitFor("run", "    2 ");
-    // Esc with a key right behind it would read as Alt and that key.
-    tmux_.Keys("run", {"Escape"});
+    EnterOneLine("run", "100", "5000+");
     tmux_.WaitFor("run", "Exit?");
     tmux_.Keys("run", {"Y"});
     tmux_.WaitFor("run", "M A I N");

@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/tmux_server.h"
 
 namespace {
-
 
 class TerminalSession : public ::testing::Test {
   protected:
@@ -27,7 +27,7 @@ class TerminalSession : public ::testing::Test {
             std::filesystem::copy_file(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name,
                                        dir_ / name);
         }
-        tmux_.Start("main", dir_.string(), LEDGER_BINARY, {printer_});
+        tmux_.Start("main", dir_.string(), LEDGER_BINARY, {printer_}, launcher_);
     }
     void TearDown() override {
         if (!dir_.empty()) {
@@ -53,6 +53,7 @@ class TerminalSession : public ::testing::Test {
     testing_support::TmuxServer tmux_;
     std::filesystem::path dir_;
     std::string printer_ = "LPT1=lpt1.txt";
+    std::string launcher_;  // shell words in front of the program
 };
 
 TEST_F(TerminalSession, TitleScreenMainMenuAndExit) {
@@ -107,6 +108,66 @@ TEST_F(TerminalSession, TerminatedByASignalRestoresTheTerminal) {
     std::string after = WaitFor("exit-status=");
     EXPECT_NE(after.find("exit-status=143"), std::string::npos) << after;
     EXPECT_NE(after.find("G E N E R A L"), std::string::npos) << after;  // the last screen stays
+}
+
+// The program on a terminal whose terminfo entry has no colours.
+class MonochromeSession : public TerminalSession {
+  protected:
+    MonochromeSession() { launcher_ = "env TERM=vt100"; }
+    // The pane with the attributes of its cells as escape sequences.
+    std::string AttributedScreen() { return Tmux({"capture-pane", "-p", "-e", "-t", "main"}); }
+};
+
+// The parameters of every SGR sequence in the text that set a colour.
+std::vector<std::string> ColourParameters(const std::string& text) {
+    std::vector<std::string> colours;
+    for (size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+        size_t end = text.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || text[end] != 'm') {
+            continue;
+        }
+        std::stringstream parameters(text.substr(at + 2, end - at - 2));
+        for (std::string p; std::getline(parameters, p, ';');) {
+            int n = p.empty() ? 0 : std::stoi(p);
+            bool colour = (n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 97) ||
+                          (n >= 100 && n <= 107);
+            if (colour) {
+                colours.push_back(p);
+            }
+        }
+    }
+    return colours;
+}
+
+TEST_F(MonochromeSession, TheScreensUseReverseAndBoldInsteadOfColours) {
+    ToMainMenu();
+    std::string menu = AttributedScreen();
+    EXPECT_TRUE(menu.starts_with("\x1b[7m ")) << menu;
+    EXPECT_NE(menu.find("\x1b[1mM A I N    M E N U"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("\x1b[1m1\x1b[0m"), std::string::npos) << menu;  // the choice digits
+    EXPECT_EQ(ColourParameters(menu), std::vector<std::string>{}) << menu;
+    Keys({"0"});
+    EXPECT_NE(WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
+}
+
+TEST_F(MonochromeSession, TheScreenLeftBehindKeepsTheMonochromeLook) {
+    WaitFor("G E N E R A L");
+    Keys({"x"});
+    WaitFor("Company:");
+    Keys({"Escape"});
+    WaitFor("exit-status=");
+    std::string after = AttributedScreen();
+    EXPECT_NE(after.find("\x1b[7m"), std::string::npos) << after;  // the header's reverse video
+    EXPECT_NE(after.find("General Ledger System V1.2"), std::string::npos) << after;
+    EXPECT_EQ(ColourParameters(after), std::vector<std::string>{}) << after;
+}
+
+TEST_F(TerminalSession, ATerminalWithColoursShowsTheHeaderInColour) {
+    ToMainMenu();
+    std::string menu = Tmux({"capture-pane", "-p", "-e", "-t", "main"});
+    EXPECT_NE(ColourParameters(menu), std::vector<std::string>{}) << menu;
+    Keys({"0"});
+    WaitFor("exit-status=");
 }
 
 class PrinterCommandSession : public TerminalSession {

@@ -1,9 +1,9 @@
-#include "build_dest_name.h"
+#include "mover/build_dest_name.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "dos_path.h"
+#include "mover/dos_path.h"
 
 namespace mover {
 

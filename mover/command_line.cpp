@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "mover/command_line.h"
 
 namespace mover {
 

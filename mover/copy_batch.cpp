@@ -1,4 +1,4 @@
-#include "copy_batch.h"
+#include "mover/copy_batch.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "file_services.h"
-#include "outcomes.h"
-#include "signal_cleanup.h"
+#include "mover/file_services.h"
+#include "mover/outcomes.h"
+#include "mover/signal_cleanup.h"
 
 namespace mover {
 
@@ -79,6 +79,10 @@ void CopyBatch::SyncFileSystems(std::optional<RunEnd>& end) const {
 void CopyBatch::PlaceCopies(std::optional<RunEnd>& end) {
     for (std::size_t i = 0; i < Limit(end); ++i) {
         Entry& entry = entries_[i];
+        if (const std::optional<CopyFailure> changed = ChangedSince(entry.move, entry.copy)) {
+            Keep(end, i, *changed);
+            return;
+        }
         entry.placed = entry.copy.temp->Place(*entry.move.dest, may_replace_(entry.move));
         if (entry.placed == TempFile::PlaceResult::kRenameFailed) {
             Keep(end, i, {message::kCreateError, errno});
@@ -120,6 +124,12 @@ bool CopyBatch::Finish(std::optional<RunEnd> end, MessageWriter& out) {
             out.Line(message::kFileExists);
             continue;
         }
+        // Written to since it was placed: the copy is not the file, and it goes.
+        if (const std::optional<CopyFailure> changed = ChangedSince(entry.move, entry.copy)) {
+            TakeBack(i, true);
+            ReportFailure(entry.move, *changed, out);
+            return false;
+        }
         if (unlink(entry.move.source.c_str()) != 0) {
             ReportFailure(entry.move, {message::kDeleteError, errno, true}, out);
             TakeBack(i + 1);  // the complete copy of this one stays
@@ -139,12 +149,14 @@ bool CopyBatch::Finish(std::optional<RunEnd> end, MessageWriter& out) {
 }
 
 // The files after the one that ends the run stay at their sources. A copy that replaced a file
-// stays as well when it is durable: the file it replaced is gone either way.
-void CopyBatch::TakeBack(std::size_t from) {
+// stays as well when it is durable, as the file it replaced is gone either way, unless it is no
+// longer the file.
+void CopyBatch::TakeBack(std::size_t from, bool first_outdated) {
     for (std::size_t i = from; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         const bool replaced = entry.placed == TempFile::PlaceResult::kReplaced;
-        if (IsInPlace(entry.placed) && (!replaced || !entry.durable)) {
+        const bool outdated = first_outdated && i == from;
+        if (IsInPlace(entry.placed) && (!replaced || !entry.durable || outdated)) {
             unlink(entry.move.dest->c_str());
         }
     }

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "cross_drive_move.h"
-#include "file_move.h"
-#include "file_system_watch.h"
-#include "message_writer.h"
-#include "temp_file.h"
+#include "mover/cross_drive_move.h"
+#include "mover/file_move.h"
+#include "mover/file_system_watch.h"
+#include "mover/message_writer.h"
+#include "mover/temp_file.h"
 
 namespace mover {
 
@@ -61,7 +61,7 @@ class CopyBatch {
     void PlaceCopies(std::optional<RunEnd>& end);
     void SyncDirectories(std::optional<RunEnd>& end);
     bool Finish(std::optional<RunEnd> end, MessageWriter& out);
-    void TakeBack(std::size_t from);
+    void TakeBack(std::size_t from, bool first_outdated = false);
     std::size_t Limit(const std::optional<RunEnd>& end) const;
 
     MayReplace may_replace_;

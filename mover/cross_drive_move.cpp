@@ -1,4 +1,4 @@
-#include "cross_drive_move.h"
+#include "mover/cross_drive_move.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,17 +10,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "file_copy.h"
-#include "file_services.h"
-#include "outcomes.h"
-#include "temp_file.h"
-#include "unique_fd.h"
+#include "mover/file_copy.h"
+#include "mover/file_services.h"
+#include "mover/outcomes.h"
+#include "mover/temp_file.h"
+#include "mover/unique_fd.h"
 
 namespace mover {
 
 namespace {
-
-constexpr std::string_view kChangedSize = "changed size while it was copied";
 
 // None when the step worked.
 using StepError = std::optional<CopyFailure>;
@@ -51,11 +49,10 @@ StepError CopyRegularFile(const std::string& source, const struct stat& info, Te
     if (fstat(in.get(), &times) != 0) {
         return SourceFailure(message::kDateTimeError);
     }
-    // A source that another program truncated or extended meanwhile is no file to delete on
-    // the strength of this copy.
-    if (*copied != static_cast<std::uint64_t>(info.st_size) ||
-        *copied != static_cast<std::uint64_t>(times.st_size)) {
-        return CopyFailure{message::kAccessDenied, 0, true, kChangedSize};
+    // A source that another program truncated, extended or wrote meanwhile is no file to
+    // delete on the strength of this copy.
+    if (*copied != static_cast<std::uint64_t>(info.st_size) || !(StampOf(times) == StampOf(info))) {
+        return CopyFailure{message::kAccessDenied, 0, true, kChangedWhileCopied};
     }
     if (!temp.SetTimes(times)) {
         return DestFailure(message::kDateTimeError);
@@ -128,6 +125,17 @@ void ReportFailure(const FileMove& move, const CopyFailure& failure, MessageWrit
     }
 }
 
+std::optional<CopyFailure> ChangedSince(const FileMove& move, const ReadyCopy& copy) {
+    const std::optional<FileStamp> now = StampOf(move.source);
+    if (!now) {
+        return SourceFailure(message::kFileNotFound);
+    }
+    if (!(*now == copy.source)) {
+        return CopyFailure{message::kAccessDenied, 0, true, kChangedWhileCopied};
+    }
+    return std::nullopt;
+}
+
 std::optional<CopyFailure> PrepareCopy(const FileMove& move, bool replace, FileSystemWatch& watch,
                                        ReadyCopy& ready) {
     struct stat info {};
@@ -142,7 +150,7 @@ std::optional<CopyFailure> PrepareCopy(const FileMove& move, bool replace, FileS
                                 ? CopyLink(move.source, info, *temp, watch)
                                 : CopyRegularFile(move.source, info, *temp, watch);
     if (!error) {
-        ready = {std::move(temp), static_cast<std::uint64_t>(info.st_size)};
+        ready = {std::move(temp), static_cast<std::uint64_t>(info.st_size), StampOf(info)};
     }
     return error;
 }

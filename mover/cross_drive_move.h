@@ -5,10 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "file_move.h"
-#include "file_system_watch.h"
-#include "message_writer.h"
-#include "temp_file.h"
+#include "mover/file_move.h"
+#include "mover/file_services.h"
+#include "mover/file_system_watch.h"
+#include "mover/message_writer.h"
+#include "mover/temp_file.h"
 
 namespace mover {
 
@@ -26,11 +27,19 @@ struct CopyFailure {
 // The message, and beside it the system's reason on the named file.
 void ReportFailure(const FileMove& move, const CopyFailure& failure, MessageWriter& out);
 
-// A copy ready to be put in place.
+// Why a source is kept when it is not what it was when its copy began.
+inline constexpr std::string_view kChangedWhileCopied = "changed while it was copied";
+
+// A copy ready to be put in place, and the source as it was when the copy began: the source
+// may be deleted only while it is still so.
 struct ReadyCopy {
     std::unique_ptr<TempFile> temp;
     std::uint64_t size = 0;
+    FileStamp source;
 };
+
+// None when the source is still as it was when its copy began.
+std::optional<CopyFailure> ChangedSince(const FileMove& move, const ReadyCopy& copy);
 
 // The first half of a move to another file system: the checks, and the complete copy with the
 // source's times, permissions and owner under a hidden name beside the destination, closed but

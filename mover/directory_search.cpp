@@ -1,4 +1,4 @@
-#include "directory_search.h"
+#include "mover/directory_search.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "dos_path.h"
-#include "wildcard.h"
+#include "mover/dos_path.h"
+#include "mover/wildcard.h"
 
 namespace mover {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drive_map.h"
+#include "mover/drive_map.h"
 
 namespace mover {
 

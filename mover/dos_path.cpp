@@ -1,4 +1,4 @@
-#include "dos_path.h"
+#include "mover/dos_path.h"
 
 namespace mover {
 

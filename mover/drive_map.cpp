@@ -1,11 +1,11 @@
-#include "drive_map.h"
+#include "mover/drive_map.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <utility>
 
-#include "dos_path.h"
+#include "mover/dos_path.h"
 
 namespace mover {
 

@@ -1,4 +1,4 @@
-#include "file_copy.h"
+#include "mover/file_copy.h"
 
 #include <fcntl.h>
 #include <sys/sendfile.h>

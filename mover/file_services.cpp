@@ -1,4 +1,4 @@
-#include "file_services.h"
+#include "mover/file_services.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "unique_fd.h"
+#include "mover/unique_fd.h"
 
 namespace mover {
 
@@ -69,8 +69,9 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-SystemAnswer RenameFile(const std::string& from, const std::string& to) {
-    const int err = RenameNoReplace(from, to);
+namespace {
+
+SystemAnswer RenameAnswer(int err, const std::string& from, const std::string& to) {
     if ((err == ENOENT || err == ENOTDIR) && Exists(from)) {
         if (!OnOneMount(from, NearestExistingDirectory(DirectoryOf(to)))) {
             return {DosError::kNotSameDevice, EXDEV};
@@ -80,8 +81,39 @@ SystemAnswer RenameFile(const std::string& from, const std::string& to) {
     return AnswerFromErrno(err);
 }
 
-SystemAnswer DeleteFile(const std::string& path) {
-    return AnswerFromErrno(unlink(path.c_str()) == 0 ? 0 : errno);
+}  // namespace
+
+SystemAnswer RenameFile(const std::string& from, const std::string& to) {
+    return RenameAnswer(RenameNoReplace(from, to), from, to);
+}
+
+SystemAnswer ReplaceFile(const std::string& from, const std::string& to) {
+    return RenameAnswer(std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno, from, to);
+}
+
+int WhyNotDeletable(const std::string& path) {
+    struct statx file {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID, &file) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(file.stx_mode)) {
+        return EISDIR;
+    }
+    if ((file.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0) {
+        return EPERM;
+    }
+    const std::string directory = DirectoryOf(path);
+    if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return errno;
+    }
+    struct stat parent {};
+    if (stat(directory.c_str(), &parent) != 0) {
+        return errno;
+    }
+    const uid_t user = geteuid();
+    const bool sticky_refuses = (parent.st_mode & S_ISVTX) != 0 && user != 0 &&
+                                user != parent.st_uid && user != file.stx_uid;
+    return sticky_refuses ? EPERM : 0;
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) {
@@ -90,6 +122,26 @@ std::optional<FileId> IdentityOf(const std::string& path) {
         return std::nullopt;
     }
     return FileId{info.st_dev, info.st_ino};
+}
+
+bool FileStamp::operator==(const FileStamp& other) const {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return id == other.id && size == other.size && same(modified, other.modified) &&
+           same(changed, other.changed);
+}
+
+FileStamp StampOf(const struct stat& info) {
+    return {{info.st_dev, info.st_ino}, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return StampOf(info);
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {

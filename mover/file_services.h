@@ -1,12 +1,13 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "dos_error.h"
+#include "mover/dos_error.h"
 
 namespace mover {
 
@@ -30,7 +31,15 @@ SystemAnswer RenameFile(const std::string& from, const std::string& to);
 // told, so that the rename's own answer stands. The first name is not followed when a link.
 bool OnOneMount(const std::string& first, const std::string& second);
 
-SystemAnswer DeleteFile(const std::string& path);
+// Renames onto the destination, replacing a file there in one step: the old file is there
+// until the new one takes its name, and stays when the rename fails. By the system's codes, as
+// RenameFile.
+SystemAnswer ReplaceFile(const std::string& from, const std::string& to);
+
+// Whether a delete of the name would work, told without deleting it: 0, or the errno that the
+// delete would meet (a directory, a directory this user may not write, another user's file in a
+// sticky directory, an immutable or append-only file).
+int WhyNotDeletable(const std::string& path);
 
 // A file as this system knows it, whatever name it goes by.
 struct FileId {
@@ -41,6 +50,20 @@ struct FileId {
 
 // The name itself, not what a link points to; none when nothing has that name.
 std::optional<FileId> IdentityOf(const std::string& path);
+
+// What shows that a file was left alone since it was looked at: the same file, of the same
+// size, neither written nor changed since.
+struct FileStamp {
+    FileId id;
+    off_t size;
+    struct timespec modified;
+    struct timespec changed;
+    bool operator==(const FileStamp& other) const;
+};
+
+FileStamp StampOf(const struct stat& info);
+// The name itself, not what a link points to.
+std::optional<FileStamp> StampOf(const std::string& path);
 
 // True when both names are one file (the same or another link to it).
 bool IsSameFile(const std::string& first, const std::string& second);

@@ -1,4 +1,4 @@
-#include "file_system_watch.h"
+#include "mover/file_system_watch.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "temp_file.h"
+#include "mover/temp_file.h"
 
 namespace mover {
 

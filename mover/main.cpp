@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "drive_map.h"
-#include "message_writer.h"
-#include "move_flow.h"
-#include "usage.h"
+#include "mover/command_line.h"
+#include "mover/drive_map.h"
+#include "mover/message_writer.h"
+#include "mover/move_flow.h"
+#include "mover/usage.h"
 
 int main(int argc, char** argv) {
     mover::CommandLine line =

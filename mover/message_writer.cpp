@@ -1,4 +1,4 @@
-#include "message_writer.h"
+#include "mover/message_writer.h"
 
 #include <unistd.h>
 
@@ -30,8 +30,8 @@ void WriteAll(int fd, const std::string& text) {
 
 void MessageWriter::Line(std::string_view text) {
     std::string line;
-    line.reserve(text.size() + 2);
-    line.append(text).append("\r\n");
+    line.reserve(text.size() + 1);
+    line.append(text).append("\n");
     WriteAll(fd_, line);
 }
 

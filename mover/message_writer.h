@@ -4,7 +4,7 @@
 
 namespace mover {
 
-// The run's output: each message one line ended with CR LF, written at once so that the lines
+// The run's output: each message one line ended with LF, written at once so that the lines
 // are out even when a signal ends the run. Beside it, on the error output, the system's reason
 // for a move that failed, in this system's own form.
 class MessageWriter {

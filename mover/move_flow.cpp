@@ -1,12 +1,12 @@
-#include "move_flow.h"
+#include "mover/move_flow.h"
 
 #include <cerrno>
 #include <utility>
 
-#include "build_dest_name.h"
-#include "dos_path.h"
-#include "file_services.h"
-#include "outcomes.h"
+#include "mover/build_dest_name.h"
+#include "mover/dos_path.h"
+#include "mover/file_services.h"
+#include "mover/outcomes.h"
 
 namespace mover {
 
@@ -106,27 +106,17 @@ Mover::RunEnd Mover::FirstFile(const std::string& found) {
     }
 }
 
-// The rename is tried before the existing file is deleted: across file systems the copy takes
-// its place by a rename only once it is complete, and a source that is gone replaces nothing.
+// With /D the old file is replaced by the rename itself, never deleted ahead of it: a rename
+// that then fails leaves it as it was. Across file systems the copy takes its place by a rename
+// only once it is complete.
 Mover::RunEnd Mover::OntoExistingFile(const FileMove& move) {
     out_.Line(move.dest_name);
-    if (line_.ReplaceOption) {
-        const SystemAnswer answer = Rename(move);
-        switch (answer.code) {
-            case DosError::kNone:
-            case DosError::kNotSameDevice:
-            case DosError::kFileNotFound:
-                return AfterFirstRename(answer, move);
-            default:
-                break;
-        }
-    }
-    const SystemAnswer deleted = ReplaceDestination(move);
-    if (deleted.code != DosError::kNone) {
-        FileExists(move, deleted.err);
+    const SystemAnswer refused = WhyNotReplaced(move);
+    if (refused.code != DosError::kNone) {
+        FileExists(move, refused.err);
         return std::nullopt;
     }
-    return AfterFirstRename(Rename(move), move);
+    return AfterFirstRename(ReplaceFile(move.source, *move.dest), move);
 }
 
 Mover::RunEnd Mover::AfterFirstRename(SystemAnswer answer, const FileMove& move) {
@@ -231,12 +221,12 @@ bool Mover::MayReplace(const FileMove& move) const {
 }
 
 Mover::RunEnd Mover::ReplaceAndRetry(const FileMove& move) {
-    const SystemAnswer deleted = ReplaceDestination(move);
-    if (deleted.code != DosError::kNone) {
-        FileExists(move, deleted.err);
+    const SystemAnswer refused = WhyNotReplaced(move);
+    if (refused.code != DosError::kNone) {
+        FileExists(move, refused.err);
         return std::nullopt;
     }
-    const SystemAnswer answer = Rename(move);
+    const SystemAnswer answer = ReplaceFile(move.source, *move.dest);
     switch (answer.code) {
         case DosError::kNone:
             return Moved(move);
@@ -261,15 +251,16 @@ Mover::RunEnd Mover::MoveAcrossDrives(const FileMove& move) {
     return SettleBatch();
 }
 
-// With /D the destination is deleted, unless it is the source itself under this or another
-// name (deleting it would lose the file the move is about) or a file this run moved there. A
-// refusal without a delete has no system error behind it.
-SystemAnswer Mover::ReplaceDestination(const FileMove& move) const {
+// With /D the destination may be replaced, unless it is the source itself under this or another
+// name (replacing it would lose the file the move is about) or a file this run moved there, or
+// unless a delete of it would fail: then it is kept as a file that could not be deleted. A
+// refusal of the first kinds has no system error behind it.
+SystemAnswer Mover::WhyNotReplaced(const FileMove& move) const {
     if (!line_.ReplaceOption || !move.dest || IsSameFile(move.source, *move.dest) ||
         WrittenThisRun(move)) {
         return {DosError::kAccessDenied, 0};
     }
-    return DeleteFile(*move.dest);
+    return AnswerFromErrno(WhyNotDeletable(*move.dest));
 }
 
 // A drive letter that a wildcard made and that names no mapped drive is another drive, one

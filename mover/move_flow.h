@@ -4,15 +4,15 @@
 #include <set>
 #include <string>
 
-#include "command_line.h"
-#include "copy_batch.h"
-#include "cross_drive_move.h"
-#include "directory_search.h"
-#include "dos_error.h"
-#include "drive_map.h"
-#include "file_move.h"
-#include "file_services.h"
-#include "message_writer.h"
+#include "mover/command_line.h"
+#include "mover/copy_batch.h"
+#include "mover/cross_drive_move.h"
+#include "mover/directory_search.h"
+#include "mover/dos_error.h"
+#include "mover/drive_map.h"
+#include "mover/file_move.h"
+#include "mover/file_services.h"
+#include "mover/message_writer.h"
 
 namespace mover {
 
@@ -45,7 +45,7 @@ class Mover {
     bool MayReplace(const FileMove& move) const;
     RunEnd ReplaceAndRetry(const FileMove& move);
     RunEnd MoveAcrossDrives(const FileMove& move);
-    SystemAnswer ReplaceDestination(const FileMove& move) const;
+    SystemAnswer WhyNotReplaced(const FileMove& move) const;
     SystemAnswer Rename(const FileMove& move) const;
     RunEnd Moved(const FileMove& move);
     bool WrittenThisRun(const FileMove& move) const;

@@ -1,4 +1,4 @@
-#include "temp_file.h"
+#include "mover/temp_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "file_services.h"
-#include "signal_cleanup.h"
+#include "mover/file_services.h"
+#include "mover/signal_cleanup.h"
 
 namespace mover {
 

@@ -1,4 +1,4 @@
-#include "usage.h"
+#include "mover/usage.h"
 
 namespace mover {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern {
 

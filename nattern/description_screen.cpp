@@ -23,12 +23,11 @@ void WriteOptions(Nattern& n) {
 }
 
 void WriteParameters(Nattern& n) {
-    for (int i = 0; i < kSettingsCount; ++i) {
-        SettingRow row = SettingRowOf(n.settings, i, n.defaults.extraBaud);
+    for (const ParameterRow& row : kParameterRows) {
         n.con.TabTo(20);
-        n.con.Write(row.label + row.value + "]:");
-        n.con.TabTo(i == kXonIndex ? 40 : 50);
-        n.con.WriteLine(row.range);
+        n.con.Write(row.label + row.shown(n.LineSettings) + "]:");
+        n.con.TabTo(row.rangeColumn);
+        n.con.WriteLine(RangeText(row, n.defaults.extraBaud));
     }
 }
 
@@ -65,8 +64,7 @@ void DescriptionScreen(Nattern& n) {
     n.con.TabTo(10);
     n.con.WriteLine("'5' --> permits you to view and/or modify communicaton parameters");
     WriteKeyPrompt(n);
-    std::string key = KeyText(n.con.WaitKey());
-    if (key == "M" || key == "m") {
+    if (IsLetterKey(n.con.WaitKey(), 'M')) {
         HelpViewer(n);
     }
 }

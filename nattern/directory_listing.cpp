@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "nattern/failure.h"
 #include "nattern/file_names.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern {
 namespace {
@@ -75,7 +75,7 @@ std::string ListingEntry(const std::string& name) {
 
 std::vector<std::string> FindMatchingFiles(const std::string& mask) {
     if (mask.empty()) {
-        throw Failure{53, "no file mask"};
+        throw Failure{error::kFileNotFound, "no file mask"};
     }
     std::string path = PathOfName(mask, false);
     size_t slash = path.find_last_of('/');
@@ -93,7 +93,7 @@ std::vector<std::string> FindMatchingFiles(const std::string& mask) {
         closedir(dir);
     }
     if (names.empty()) {
-        throw Failure{53, "no file matches " + mask};
+        throw Failure{error::kFileNotFound, "no file matches " + mask};
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,6 +1,7 @@
 #include "nattern/error_report.h"
 
 #include "nattern/key_text.h"
+#include "nattern/nattern_error.h"
 #include "nattern/number_text.h"
 
 namespace nattern {
@@ -36,9 +37,9 @@ void DeviceTimeout(Nattern& n) {
     n.con.WriteLine("");
     n.con.WriteLine("        <CR>            to continue, or");
     n.con.WriteLine("        any other key   to return to the main menu");
-    std::string key = KeyText(n.con.WaitKey());
+    console::Key key = n.con.WaitKey();
     n.con.Clear();
-    if (key != "\r") {
+    if (key != console::Key::Char(console::kEnter)) {
         throw MenuRequested{};
     }
 }
@@ -47,15 +48,15 @@ void DeviceTimeout(Nattern& n) {
 
 void GeneralErrorReport(Nattern& n, int code, int step) {
     switch (code) {
-        case 57:
+        case error::kDeviceIoError:
             Warn(n, "<< WARNING: I/O error >>;", true);
             return;
-        case 68:
+        case error::kDeviceUnavailable:
             AdapterMissing(n);
-        case 69:
+        case error::kBufferOverflow:
             Warn(n, "<< WARNING: 'COM1:' buffer overflow >>", false);
             return;
-        case 24:
+        case error::kDeviceTimeout:
             DeviceTimeout(n);
             return;
         default:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 #include "nattern/nattern_run.h"
 
 namespace nattern {

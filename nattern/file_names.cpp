@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern {
 namespace {
@@ -46,7 +46,7 @@ std::string PathOfName(const std::string& name, bool existing) {
     for (char c : name) {
         auto code = static_cast<uint8_t>(c);
         if (code < 32 || code == 127) {
-            throw Failure{64, "a file name cannot hold control characters"};
+            throw Failure{error::kBadFileName, "a file name cannot hold control characters"};
         }
     }
     std::string path = name;
@@ -55,8 +55,9 @@ std::string PathOfName(const std::string& name, bool existing) {
     if (hasDrive) {
         std::string directory = DriveDirectory(path[0]);
         if (directory.empty()) {
-            throw Failure{71, std::string("drive ") + path[0] + ": is not mapped (DRIVE_" +
-                                  static_cast<char>(path[0] & ~0x20) + ")"};
+            throw Failure{error::kDiskNotReady, std::string("drive ") + path[0] +
+                                                    ": is not mapped (DRIVE_" +
+                                                    static_cast<char>(path[0] & ~0x20) + ")"};
         }
         path = directory + "/" + path.substr(2);
     }
@@ -68,7 +69,7 @@ std::string PathOfName(const std::string& name, bool existing) {
     size_t slash = path.find_last_of('/');
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     if (leaf.empty()) {
-        throw Failure{64, "no file name"};
+        throw Failure{error::kBadFileName, "no file name"};
     }
     if (!existing || Exists(path)) {
         return path;

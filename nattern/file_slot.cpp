@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern {
 namespace {
@@ -43,13 +43,14 @@ void WriteWhole(int fd, std::string_view bytes) {
             continue;
         }
         if (n <= 0) {
-            int error = n < 0 ? errno : ENOSPC;
+            int cause = n < 0 ? errno : ENOSPC;
             if (before >= 0 && ftruncate(fd, before) == 0) {
                 lseek(fd, before, SEEK_SET);
             }
             // A disk found full while a record is written is a device error here.
-            throw Failure{error == ENOSPC || error == EDQUOT ? 57 : ErrorCodeOf(error),
-                          std::strerror(error)};
+            throw Failure{
+                cause == ENOSPC || cause == EDQUOT ? error::kDeviceIoError : ErrorCodeOf(cause),
+                std::strerror(cause)};
         }
         rest.remove_prefix(static_cast<size_t>(n));
     }
@@ -68,14 +69,14 @@ FileSlot::~FileSlot() {
 void FileSlot::OpenForReading(const std::string& path) {
     Close();
     // A directory or a device is no file to send: as if no such file were there.
-    fd_ = OpenRegular(path, O_RDONLY, 53);
+    fd_ = OpenRegular(path, O_RDONLY, error::kFileNotFound);
     mode_ = Mode::kReading;
     reader_ = std::make_unique<ByteReader>(fd_);
 }
 
 void FileSlot::OpenForWriting(const std::string& path) {
     Close();
-    fd_ = OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC, 64);
+    fd_ = OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC, error::kBadFileName);
     mode_ = Mode::kWriting;
 }
 
@@ -109,10 +110,10 @@ void FileSlot::Close() {
 
 void FileSlot::RequireMode(Mode wanted) const {
     if (mode_ == Mode::kEmpty) {
-        throw Failure{52, "no file is open"};
+        throw Failure{error::kBadFileNumber, "no file is open"};
     }
     if (mode_ != wanted) {
-        throw Failure{54, "the file is open the other way"};
+        throw Failure{error::kBadFileMode, "the file is open the other way"};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "nattern/directory_listing.h"
 #include "nattern/error_report.h"
+#include "nattern/nattern_error.h"
 #include "nattern/printer_echo.h"
 #include "nattern/read_line.h"
 
@@ -9,20 +10,20 @@ namespace nattern {
 namespace {
 
 void ToggleCapture(Nattern& n) {
-    if (!n.term.LinkOpen) {
+    if (!n.terminal.LinkOpen) {
         n.con.WriteLine("<Capture toggle ignored -- no communication link>");
-    } else if (n.term.Sending) {
+    } else if (n.terminal.Sending) {
         n.con.WriteLine("<Capture toggle ignored -- 'SEND' already enabled>");
     } else {
-        n.term.Capturing = !n.term.Capturing;
-        n.con.Write(n.term.Capturing ? " <Capture on> " : " <Capture off> ");
+        n.terminal.Capturing = !n.terminal.Capturing;
+        n.con.Write(n.terminal.Capturing ? " <Capture on> " : " <Capture off> ");
     }
 }
 
 // DTR and RTS are switched over one at a time; a line without modem lines says so.
 void ToggleModemLine(Nattern& n, serial::ModemLine which, int step) {
     const char* name = which == serial::ModemLine::kDtr ? "DTR" : "RTS";
-    if (!n.term.LinkOpen) {
+    if (!n.terminal.LinkOpen) {
         n.con.WriteLine(std::string("<") + name + " toggle ignored -- no communication link>");
         return;
     }
@@ -34,34 +35,34 @@ void ToggleModemLine(Nattern& n, serial::ModemLine which, int step) {
 
 void ListDirectory(Nattern& n) {
     n.con.Write("< < filemask? > -->");
-    std::string mask = ReadLine(n);
-    Attempt(n, 8510, [&] { WriteDirectoryListing(n.con, mask); });
+    std::string mask = ReadLine(n).text;
+    Attempt(n, step::kListDirectory, [&] { WriteDirectoryListing(n.con, mask); });
     n.con.Write("? -->");
 }
 
 }  // namespace
 
 void ToggleSend(Nattern& n) {
-    if (!n.term.LinkOpen) {
+    if (!n.terminal.LinkOpen) {
         n.con.WriteLine("<Send toggle ignored -- no communications link>");
-    } else if (n.term.Capturing) {
+    } else if (n.terminal.Capturing) {
         n.con.WriteLine("<Send toggle ignored -- 'CAPTURE' already enabled>");
     } else {
-        n.term.Sending = !n.term.Sending;
-        n.con.Write(n.term.Sending ? " <Send on> " : " <Send off> ");
-        if (n.term.Sending) {
-            n.term.SendReady = true;
+        n.terminal.Sending = !n.terminal.Sending;
+        n.con.Write(n.terminal.Sending ? " <Send on> " : " <Send off> ");
+        if (n.terminal.Sending) {
+            n.terminal.SendReady = true;
         }
     }
 }
 
-void HandleFunctionKey(Nattern& n, const std::string& key) {
-    switch (static_cast<uint8_t>(key[1])) {
+void HandleFunctionKey(Nattern& n, console::Key key) {
+    switch (key.scan) {
         case console::scan::kF1:
-            CloseAllFiles(n, 7680);
+            CloseAllFiles(n, step::kCloseFilesAtRestart);
             throw RestartRequested{};
         case console::scan::kF2:
-            n.term.MaskNext = true;
+            n.terminal.MaskNext = true;
             break;
         case console::scan::kF5:
             ToggleCapture(n);
@@ -70,10 +71,10 @@ void HandleFunctionKey(Nattern& n, const std::string& key) {
             ToggleSend(n);
             break;
         case console::scan::kF7:
-            ToggleModemLine(n, serial::ModemLine::kDtr, 3870);
+            ToggleModemLine(n, serial::ModemLine::kDtr, step::kSwitchDtr);
             break;
         case console::scan::kF11:
-            ToggleModemLine(n, serial::ModemLine::kRts, 3875);
+            ToggleModemLine(n, serial::ModemLine::kRts, step::kSwitchRts);
             break;
         case console::scan::kF9:
             ListDirectory(n);

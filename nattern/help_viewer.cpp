@@ -12,6 +12,7 @@
 #include "nattern/error_report.h"
 #include "nattern/file_names.h"
 #include "nattern/key_text.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern {
 namespace {
@@ -65,14 +66,14 @@ bool NextPage(Nattern& n) {
     n.con.Write("[Press <CR> to continue or <Q> to quit details]");
     n.con.SetColour(7, 0);
     for (;;) {
-        std::string key = KeyText(n.con.WaitKey());
-        if (key == "\r") {
+        console::Key key = n.con.WaitKey();
+        if (key == console::Key::Char(console::kEnter)) {
             n.con.Locate(24, 10);
             n.con.Write(std::string(60, ' '));
             n.con.Locate(23, 1);
             return true;
         }
-        if (key == "Q" || key == "q") {
+        if (IsLetterKey(key, 'Q')) {
             return false;
         }
     }
@@ -94,12 +95,12 @@ bool ShowPages(Nattern& n, ByteReader& reader) {
     int lines = 0;
     for (;;) {
         bool atEnd = true;
-        Attempt(n, 6910, [&] { atEnd = reader.AtEnd(); });
+        Attempt(n, step::kTestHelpEnd, [&] { atEnd = reader.AtEnd(); });
         if (atEnd) {
             return true;
         }
         uint8_t c = 0;
-        if (!Attempt(n, 6920, [&] { c = reader.Next(); }) || c == '\n') {
+        if (!Attempt(n, step::kReadHelpByte, [&] { c = reader.Next(); }) || c == '\n') {
             continue;
         }
         if (c != '\\') {
@@ -131,7 +132,7 @@ std::string HelpFilePath(const Nattern& n) {
 
 void HelpViewer(Nattern& n) {
     std::optional<HelpFile> file;
-    if (!Attempt(n, 6880, [&] { file.emplace(HelpFilePath(n)); })) {
+    if (!Attempt(n, step::kOpenHelpFile, [&] { file.emplace(HelpFilePath(n)); })) {
         // With no file to read, the report stays until a key is pressed.
         EndPrompt(n);
         return;

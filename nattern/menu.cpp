@@ -6,6 +6,7 @@
 #include "nattern/error_report.h"
 #include "nattern/function_keys.h"
 #include "nattern/key_text.h"
+#include "nattern/nattern_error.h"
 #include "nattern/parameter_editor.h"
 #include "nattern/terminal_session.h"
 #include "nattern/timing.h"
@@ -66,12 +67,12 @@ int NextChoice(Nattern& n) {
     for (;;) {
         Prompt(n);
         n.con.Tone(1000, 2);
-        std::string key = KeyText(n.con.WaitKey());
-        if (key.size() == 2) {
+        console::Key key = n.con.WaitKey();
+        if (key.IsExtended()) {
             HandleFunctionKey(n, key);
             continue;
         }
-        int choice = key[0] >= '0' && key[0] <= '9' ? key[0] - '0' : 0;
+        int choice = key.code >= '0' && key.code <= '9' ? key.code - '0' : 0;
         if (choice >= 1 && choice <= 6) {
             return choice;
         }
@@ -101,7 +102,7 @@ MenuStart RunMenu(Nattern& n, MenuStart start) {
             EditLineSettings(n);
             return MenuStart::kScreenCleared;
         default:
-            CloseAllFiles(n, 6210);
+            CloseAllFiles(n, step::kCloseFilesAtEnd);
             n.con.Clear();
             n.con.Locate(12, 1);
             n.con.TabTo(30);

@@ -3,6 +3,7 @@
 #include "nattern/description_screen.h"
 #include "nattern/error_report.h"
 #include "nattern/menu.h"
+#include "nattern/nattern_error.h"
 #include "nattern/printer_echo.h"
 #include "nattern/timing.h"
 
@@ -29,16 +30,16 @@ void StartUp(Nattern& n) {
     n.con.SetColour(7, 0);
     if (!n.line.AdapterPresent()) {
         n.diagnostic = n.line.Name() + ": no such device (the COM1 setting names the serial line)";
-        GeneralErrorReport(n, 68, 1400);
+        GeneralErrorReport(n, error::kDeviceUnavailable, step::kSetLineWidth);
     }
     n.printer.SetWidth(132);
     n.con.Clear();
-    CloseAllFiles(n, 1580);
-    n.term = TerminalState{};
+    CloseAllFiles(n, step::kCloseFilesAtStart);
+    n.terminal = TerminalState{};
     ShowTitle(n);
     // Today's machines need no measuring; the title stays up for a moment all the same.
     DelayMs(n, 1000);
-    n.settings = n.defaults.settings;
+    n.LineSettings = n.defaults.settings;
 }
 
 }  // namespace
@@ -51,8 +52,8 @@ void CloseAllFiles(Nattern& n, int step) {
 
 void CloseAllFilesQuietly(Nattern& n) {
     n.line.Close();
-    bool echo = n.term.PrinterEcho;
-    n.term.PrinterEcho = false;
+    bool echo = n.terminal.PrinterEcho;
+    n.terminal.PrinterEcho = false;
     // Nothing can be shown any more: what fails here fails unseen.
     try {
         n.TransferFile.Close();

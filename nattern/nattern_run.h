@@ -21,8 +21,8 @@ struct Nattern {
     console::Printer& printer;
     serial::SerialLine& line;
     RunDefaults defaults;
-    LineSettings settings;
-    TerminalState term;
+    nattern::LineSettings LineSettings;
+    TerminalState terminal;
     FileSlot TransferFile;
     // Where the help file is looked for after the current directory.
     std::string helpDirectory;

@@ -20,10 +20,9 @@ void DrawList(Nattern& n) {
     n.con.TabTo(20);
     n.con.WriteLine("          ==============");
     n.con.Locate(kFirstSettingRow, 1);
-    for (int i = 0; i < kSettingsCount; ++i) {
-        SettingRow row = SettingRowOf(n.settings, i, n.defaults.extraBaud);
+    for (const ParameterRow& row : kParameterRows) {
         n.con.TabTo(20);
-        n.con.WriteLine(row.label + row.value + "]:");
+        n.con.WriteLine(row.label + row.shown(n.LineSettings) + "]:");
     }
     n.con.Locate(15, 1);
     n.con.WriteLine(std::string(60, ' '));
@@ -49,9 +48,9 @@ void RefuseEntry(Nattern& n, int index, const std::string& entry) {
         n.con.WriteLine(std::string(60, ' '));
         return;
     }
-    EntryError error = EntryErrorOf(index);
-    n.con.Write(error.message);
-    if (error.endsLine) {
+    const ParameterRow& row = kParameterRows[static_cast<size_t>(index)];
+    n.con.Write(row.refusal);
+    if (row.refusalEndsLine) {
         n.con.screen().NewLine();
     }
 }
@@ -62,27 +61,24 @@ enum class Next { kField, kConfirm };
 Next EditField(Nattern& n, int index) {
     for (;;) {
         n.con.Locate(kFirstSettingRow + index, kEntryColumn);
-        std::string entry = ReadLine(n);
-        if (entry == kEndKeyText) {
+        LineEntry entry = ReadLine(n);
+        if (entry.end == EntryEnd::kEndKey) {
             return Next::kConfirm;
         }
-        if (entry == kCursorDownText) {
+        if (entry.end == EntryEnd::kCursorDown) {
             return Next::kField;
         }
-        if (index == kXonIndex && !entry.empty()) {
-            if (entry[0] == '@') {
-                n.con.Locate(kFirstSettingRow + kXonIndex, kEntryColumn);
-                n.con.WriteLine("* disabled *");
-                n.settings.XonChar = 0;
-                return Next::kConfirm;
-            }
-            n.settings.XonChar = static_cast<uint8_t>(entry[0]);
-            return Next::kField;
+        const ParameterRow& row = kParameterRows[static_cast<size_t>(index)];
+        if (!row.store(n.LineSettings, entry.text, n.defaults.extraBaud)) {
+            RefuseEntry(n, index, entry.text);
+            continue;
         }
-        if (index != kXonIndex && StoreEntry(n.settings, index, entry, n.defaults.extraBaud)) {
-            return Next::kField;
+        if (index == kXonIndex && entry.text[0] == '@') {
+            n.con.Locate(kFirstSettingRow + kXonIndex, kEntryColumn);
+            n.con.WriteLine("* disabled *");
+            return Next::kConfirm;
         }
-        RefuseEntry(n, index, entry);
+        return Next::kField;
     }
 }
 
@@ -93,11 +89,11 @@ bool Confirmed(Nattern& n) {
     n.con.Locate(15, 11);
     n.con.Write("These parameters okay? (Y/N) -->");
     for (;;) {
-        std::string key = KeyText(n.con.WaitKey());
-        if (key == "Y" || key == "y") {
+        console::Key key = n.con.WaitKey();
+        if (IsLetterKey(key, 'Y')) {
             return true;
         }
-        if (key == "N" || key == "n") {
+        if (IsLetterKey(key, 'N')) {
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "nattern/printer_echo.h"
 
 #include "nattern/error_report.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern {
 
@@ -18,7 +19,7 @@ void OnPrinter(Nattern& n, int step, Operation operation) {
 }  // namespace
 
 void EchoToPrinter(Nattern& n, std::string_view text, int step) {
-    if (!n.term.PrinterEcho) {
+    if (!n.terminal.PrinterEcho) {
         return;
     }
     OnPrinter(n, step, [&] {
@@ -34,19 +35,19 @@ void EchoToPrinter(Nattern& n, std::string_view text, int step) {
 }
 
 void TogglePrinterEcho(Nattern& n) {
-    if (n.term.PrinterEcho) {
-        EndPrinterEcho(n, 4472);
+    if (n.terminal.PrinterEcho) {
+        EndPrinterEcho(n, step::kPrintChar);
         return;
     }
-    n.term.PrinterEcho = true;
-    OnPrinter(n, 4472, [&] { n.printer.BeginReport(); });
+    n.terminal.PrinterEcho = true;
+    OnPrinter(n, step::kPrintChar, [&] { n.printer.BeginReport(); });
 }
 
 void EndPrinterEcho(Nattern& n, int step) {
-    if (!n.term.PrinterEcho) {
+    if (!n.terminal.PrinterEcho) {
         return;
     }
-    n.term.PrinterEcho = false;
+    n.terminal.PrinterEcho = false;
     OnPrinter(n, step, [&] { n.printer.EndReport(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "nattern/function_keys.h"
 #include "nattern/key_text.h"
+#include "nattern/nattern_error.h"
 #include "nattern/printer_echo.h"
 
 namespace nattern {
@@ -9,35 +10,41 @@ namespace {
 
 void EraseLastColumn(Nattern& n) {
     n.con.Write("\x1d \x1d");
-    EchoToPrinter(n, " ", 7561);
+    EchoToPrinter(n, " ", step::kPrintErasedColumn);
 }
 
 }  // namespace
 
-std::string ReadLine(Nattern& n) {
+LineEntry ReadLine(Nattern& n) {
     std::string typed;
     for (;;) {
-        std::string key = KeyText(n.con.WaitKey());
-        bool cancel = key.size() == 1 && static_cast<uint8_t>(key[0]) == kCancelCode;
-        if (key == kEndKeyText || key == kCursorDownText || cancel) {
-            return key;
+        console::Key key = n.con.WaitKey();
+        if (key == kEndKey) {
+            return {EntryEnd::kEndKey, KeyText(key)};
         }
-        if (key.size() == 2) {
+        if (key == kCursorDownKey) {
+            return {EntryEnd::kCursorDown, KeyText(key)};
+        }
+        if (key.code == kCancelCode) {
+            return {EntryEnd::kCancel, KeyText(key)};
+        }
+        if (key.IsExtended()) {
             // What was typed is dropped; the screen keeps its echo.
             HandleFunctionKey(n, key);
             typed.clear();
-        } else if (key[0] == '\b') {
+        } else if (key.code == console::kBackspace) {
             if (!typed.empty()) {
                 EraseLastColumn(n);
                 typed.pop_back();
             }
         } else {
-            n.con.Write(key);
-            EchoToPrinter(n, key, 7601);
-            if (key == "\r") {
-                return typed;
+            std::string character = KeyText(key);
+            n.con.Write(character);
+            EchoToPrinter(n, character, step::kPrintTyped);
+            if (key.code == console::kEnter) {
+                return {EntryEnd::kEnter, typed};
             }
-            typed += key;
+            typed += character;
         }
     }
 }

@@ -41,11 +41,11 @@ std::optional<std::string> ApplyOpenText(RunDefaults& defaults, const char* text
         return std::string("'") + text + "': " + *refused;
     }
     LineSettings& s = defaults.settings;
-    s.Baud = std::to_string(open->baud);
-    s.Parity = std::string(1, open->parity);
-    s.DataBits = std::to_string(open->dataBits);
-    s.StopBits = std::to_string(open->stopBits);
-    if (s.Baud != "300" && s.Baud != "1200") {
+    s.Baud = static_cast<int>(open->baud);
+    s.Parity = *ParityOfLetter(open->parity);
+    s.DataBits = open->dataBits;
+    s.StopBits = open->stopBits;
+    if (s.Baud != 300 && s.Baud != 1200) {
         defaults.extraBaud = s.Baud;
     }
     return std::nullopt;

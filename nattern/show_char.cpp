@@ -4,13 +4,14 @@
 #include <array>
 #include <string>
 
+#include "nattern/nattern_error.h"
 #include "nattern/printer_echo.h"
 
 namespace nattern {
 namespace {
 
 void SetSourceColour(Nattern& n) {
-    switch (n.term.Source) {
+    switch (n.terminal.Source) {
         case CharSource::kModem:
             n.con.SetColour(15, 0);
             break;
@@ -25,17 +26,17 @@ void SetSourceColour(Nattern& n) {
 void ShowMasked(Nattern& n) {
     n.con.SetColour(15, 0);
     n.con.Write("*");
-    EchoToPrinter(n, "*", 4401);
+    EchoToPrinter(n, "*", step::kPrintMask);
 }
 
 void ShowDebugForm(Nattern& n, uint8_t code) {
     std::string text = code < 31 ? std::string{'^', static_cast<char>(code + 64)}
                                  : std::string(1, static_cast<char>(code));
     n.con.Write(text);
-    EchoToPrinter(n, text, 4441);
+    EchoToPrinter(n, text, step::kPrintDebugForm);
     if (code == 13) {
         n.con.screen().NewLine();
-        EchoToPrinter(n, "\r", 4452);
+        EchoToPrinter(n, "\r", step::kPrintDebugLineEnd);
     }
 }
 
@@ -43,14 +44,14 @@ void ShowPlain(Nattern& n, uint8_t code) {
     if (code > 30 || code == 13) {
         std::string text(1, static_cast<char>(code));
         n.con.Write(text);
-        EchoToPrinter(n, text, 4472);
+        EchoToPrinter(n, text, step::kPrintChar);
     }
 }
 
 void ShowVisible(Nattern& n, uint8_t code) {
-    if (n.term.MaskNext) {
+    if (n.terminal.MaskNext) {
         ShowMasked(n);
-    } else if (n.settings.DebugMode != "N") {
+    } else if (n.LineSettings.DebugMode == DebugKind::kOn) {
         ShowDebugForm(n, code);
     } else {
         ShowPlain(n, code);
@@ -107,10 +108,10 @@ size_t ScrolledAway(const console::TextScreen& screen, std::string_view bytes) {
 void ShowChar(Nattern& n, uint8_t code) {
     SetSourceColour(n);
     if (code == 13) {
-        n.term.MaskNext = false;
+        n.terminal.MaskNext = false;
     }
     // While a file goes out, the remote's carriage returns would only double the sent ones.
-    bool hidden = code == 13 && n.term.Source == CharSource::kModem && n.term.Sending;
+    bool hidden = code == 13 && n.terminal.Source == CharSource::kModem && n.terminal.Sending;
     if (!hidden) {
         ShowVisible(n, code);
     }
@@ -120,7 +121,8 @@ void ShowChar(Nattern& n, uint8_t code) {
 void ShowSent(Nattern& n, std::string_view bytes) {
     // Plain text with nothing to mask or print is the common case of a send: no need to go
     // through ShowChar byte after byte.
-    bool plain = !n.term.MaskNext && !n.term.PrinterEcho && n.settings.DebugMode == "N";
+    bool plain = !n.terminal.MaskNext && !n.terminal.PrinterEcho &&
+                 n.LineSettings.DebugMode == DebugKind::kOff;
     if (plain) {
         SetSourceColour(n);
         if (size_t away = ScrolledAway(n.con.screen(), bytes)) {

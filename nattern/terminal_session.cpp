@@ -7,6 +7,7 @@
 #include "nattern/function_keys.h"
 #include "nattern/key_text.h"
 #include "nattern/menu.h"
+#include "nattern/nattern_error.h"
 #include "nattern/number_text.h"
 #include "nattern/show_char.h"
 #include "nattern/timing.h"
@@ -27,43 +28,43 @@ void EnterSession(Nattern& n) {
     n.con.Clear();
     n.con.Locate(25, 1);
     n.con.Write(kKeyLegend);
-    std::string banner = Banner(n.term.LinkOpen, n.con.LocalNow());
+    std::string banner = Banner(n.terminal.LinkOpen, n.con.LocalNow());
     n.con.Locate(1, RoundHalfUp((80.0 - static_cast<double>(banner.size())) * 0.5));
     n.con.SetColour(0, 7);
     n.con.WriteLine(banner);
     n.con.SetColour(7, 0);
-    if (!n.term.LinkOpen) {
-        Attempt(n, 3630, [&] { n.line.Open(OpenText(n.settings)); });
-        n.term.LinkOpen = true;
-        n.term.SendReady = true;
+    if (!n.terminal.LinkOpen) {
+        Attempt(n, step::kOpenLine, [&] { n.line.Open(OpenText(n.LineSettings)); });
+        n.terminal.LinkOpen = true;
+        n.terminal.SendReady = true;
     }
 }
 
 // Sends bytes to the line, and echoes them on the screen in half duplex.
 void SendStep(Nattern& n, std::string_view bytes) {
-    Attempt(n, 3890, [&] { n.line.Send(bytes); });
-    if (n.settings.Duplex != "F") {
+    Attempt(n, step::kSendByte, [&] { n.line.Send(bytes); });
+    if (n.LineSettings.Duplex == DuplexKind::kHalf) {
         ShowSent(n, bytes);
     }
 }
 
 void FinishSend(Nattern& n) {
-    Attempt(n, 3940, [&] { n.TransferFile.Close(); });
-    n.term.TransferCount = 0;
+    Attempt(n, step::kCloseSendFile, [&] { n.TransferFile.Close(); });
+    n.terminal.TransferCount = 0;
     n.con.Tone(20000, 3);
     n.con.Tone(10000, 2);
     n.con.Tone(1000, 4);
-    n.con.WriteLine("<File '" + n.term.SendFileName + "' closed -- transmission completed>");
+    n.con.WriteLine("<File '" + n.terminal.SendFileName + "' closed -- transmission completed>");
     ToggleSend(n);
 }
 
 // The bytes that may go before the pacing waits for XON: up to and including a carriage
 // return in half duplex, a single byte in full duplex; all of them without XON.
 size_t PacedLength(const Nattern& n, std::string_view ahead) {
-    if (n.settings.XonChar == 0) {
+    if (n.LineSettings.XonChar == 0) {
         return ahead.size();
     }
-    if (n.settings.Duplex == "F") {
+    if (n.LineSettings.Duplex == DuplexKind::kFull) {
         return 1;
     }
     size_t carriageReturn = ahead.find('\r');
@@ -74,27 +75,28 @@ size_t PacedLength(const Nattern& n, std::string_view ahead) {
 // in runs, each as the byte-after-byte send would have sent them.
 bool SendFromFile(Nattern& n) {
     size_t sent = 0;
-    while (n.term.Sending && sent < kMostBurst) {
+    while (n.terminal.Sending && sent < kMostBurst) {
         bool atEnd = true;
-        Attempt(n, 3930, [&] { atEnd = n.TransferFile.AtEnd(); });
+        Attempt(n, step::kTestSendEnd, [&] { atEnd = n.TransferFile.AtEnd(); });
         if (atEnd) {
             FinishSend(n);
             return true;
         }
         size_t room = std::min(kMostBurst - sent, n.line.Room());
-        if (!n.term.SendReady || room == 0) {
+        if (!n.terminal.SendReady || room == 0) {
             return sent > 0;
         }
         std::string_view run;
-        if (!Attempt(n, 4040, [&] { run = n.TransferFile.ReadAhead(room); })) {
+        if (!Attempt(n, step::kReadSendByte, [&] { run = n.TransferFile.ReadAhead(room); })) {
             return true;
         }
         run = run.substr(0, PacedLength(n, run));
-        n.term.Source = CharSource::kDisk;
-        AddToTransferCount(n.term, static_cast<int>(run.size()));
+        n.terminal.Source = CharSource::kDisk;
+        AddToTransferCount(n.terminal, static_cast<int>(run.size()));
         n.TransferFile.Skip(run.size());
-        if (n.settings.XonChar != 0 && (run.back() == '\r' || n.settings.Duplex == "F")) {
-            n.term.SendReady = false;
+        if (n.LineSettings.XonChar != 0 &&
+            (run.back() == '\r' || n.LineSettings.Duplex == DuplexKind::kFull)) {
+            n.terminal.SendReady = false;
         }
         SendStep(n, run);
         sent += run.size();
@@ -103,11 +105,11 @@ bool SendFromFile(Nattern& n) {
 }
 
 void ShowReceived(Nattern& n, uint8_t code) {
-    if (code == n.settings.XonChar) {
-        n.term.SendReady = true;
+    if (code == n.LineSettings.XonChar) {
+        n.terminal.SendReady = true;
         ShowChar(n, code);
     } else if (code == kXoffChar) {
-        n.term.SendReady = false;
+        n.terminal.SendReady = false;
         ShowChar(n, code);
     } else if (code == 8 || code == 127) {
         ScreenBackspace(n);
@@ -118,20 +120,20 @@ void ShowReceived(Nattern& n, uint8_t code) {
 
 // Takes what waits on the line, captures and shows it; true when there was anything.
 bool Receive(Nattern& n) {
-    Attempt(n, 3890, [&] { n.line.Flush(); });
+    Attempt(n, step::kSendByte, [&] { n.line.Flush(); });
     int waiting = 0;
-    if (!Attempt(n, 4080, [&] { waiting = n.line.Waiting(); }) || waiting == 0) {
+    if (!Attempt(n, step::kTestWaiting, [&] { waiting = n.line.Waiting(); }) || waiting == 0) {
         return false;
     }
-    Attempt(n, 4090, [&] { waiting = n.line.Waiting(); });
+    Attempt(n, step::kCountWaiting, [&] { waiting = n.line.Waiting(); });
     std::string block;
-    n.term.Source = CharSource::kModem;
-    if (!Attempt(n, 4110, [&] { block = n.line.Take(waiting); })) {
+    n.terminal.Source = CharSource::kModem;
+    if (!Attempt(n, step::kTakeWaiting, [&] { block = n.line.Take(waiting); })) {
         return true;
     }
-    if (n.term.Capturing) {
-        AddToTransferCount(n.term, static_cast<int>(block.size()));
-        Attempt(n, 4140, [&] { n.TransferFile.Write(block); });
+    if (n.terminal.Capturing) {
+        AddToTransferCount(n.terminal, static_cast<int>(block.size()));
+        Attempt(n, step::kWriteCapture, [&] { n.TransferFile.Write(block); });
     }
     for (char c : block) {
         ShowReceived(n, static_cast<uint8_t>(c));
@@ -154,17 +156,17 @@ bool ShowLineEvents(Nattern& n) {
 
 // One pass of the terminal loop; false when it found nothing to do.
 bool Pass(Nattern& n) {
-    if (n.settings.DebugMode != "N") {
+    if (n.LineSettings.DebugMode == DebugKind::kOn) {
         StatusLine(n);
     }
     bool busy = false;
     if (std::optional<console::Key> key = n.con.PollKey()) {
-        n.term.Source = CharSource::kKbd;
+        n.terminal.Source = CharSource::kKbd;
         if (key->IsExtended()) {
-            HandleFunctionKey(n, KeyText(*key));
+            HandleFunctionKey(n, *key);
             return true;
         }
-        if (key->code == n.settings.BreakChar) {
+        if (key->code == n.LineSettings.BreakChar) {
             SendBreak(n);
             return true;
         }
@@ -172,7 +174,7 @@ bool Pass(Nattern& n) {
         SendStep(n, std::string_view(&typed, 1));
         busy = true;
     }
-    if (n.term.Sending) {
+    if (n.terminal.Sending) {
         busy = SendFromFile(n) || busy;
     }
     busy = Receive(n) || busy;
@@ -199,7 +201,8 @@ void TerminalSession(Nattern& n) {
         }
         // Nothing to do: sleep until a key or the line has something, or the line has room
         // again for a send that waits for it.
-        bool drains = n.term.Sending && n.term.SendReady && !n.line.Lost() && n.line.Room() == 0;
+        bool drains =
+            n.terminal.Sending && n.terminal.SendReady && !n.line.Lost() && n.line.Room() == 0;
         std::optional<console::Millis> until;
         if (drains) {
             until = n.con.Now() + kDrainLook;
@@ -210,19 +213,20 @@ void TerminalSession(Nattern& n) {
 
 void SendBreak(Nattern& n) {
     uint8_t control = n.line.ReadLineControl();
-    Attempt(n, 3860, [&] { n.line.WriteLineControl(control | serial::kBreakBit); });
+    Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control | serial::kBreakBit); });
     DelayMs(n, 400);
-    Attempt(n, 3860, [&] { n.line.WriteLineControl(control); });
-    n.term.Sending = false;
-    n.term.Capturing = false;
+    Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control); });
+    n.terminal.Sending = false;
+    n.terminal.Capturing = false;
 }
 
 void StatusLine(Nattern& n) {
-    std::string word = n.term.Sending ? "sent" : n.term.Capturing ? "captured" : "";
-    Attempt(n, word.empty() ? 3690 : 3710, [&] { n.term.waiting = n.line.Waiting(); });
-    std::string status = NumberText(n.term.waiting) + " bytes in comm. buffer";
+    std::string word = n.terminal.Sending ? "sent" : n.terminal.Capturing ? "captured" : "";
+    Attempt(n, word.empty() ? step::kCountWaitingForStatus : step::kCountWaitingForStatusWord,
+            [&] { n.terminal.waiting = n.line.Waiting(); });
+    std::string status = NumberText(n.terminal.waiting) + " bytes in comm. buffer";
     if (!word.empty()) {
-        status = NumberText(n.term.TransferCount) + " bytes " + word + "     " + status;
+        status = NumberText(n.terminal.TransferCount) + " bytes " + word + "     " + status;
     }
     status.append(
         static_cast<size_t>(RoundHalfUp((79.0 - static_cast<double>(status.size())) * 0.5)), ' ');

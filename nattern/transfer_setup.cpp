@@ -4,6 +4,7 @@
 
 #include "nattern/error_report.h"
 #include "nattern/file_names.h"
+#include "nattern/nattern_error.h"
 #include "nattern/number_text.h"
 #include "nattern/read_line.h"
 #include "nattern/timing.h"
@@ -16,7 +17,7 @@ std::string AskFileName(Nattern& n) {
     n.con.WriteLine(std::string(60, ' '));
     n.con.Locate(20, 23);
     n.con.Write("[dev:]Filename[.ext]? -->");
-    return ReadLine(n);
+    return ReadLine(n).text;
 }
 
 // The send set-up's own answer to a file it cannot open: ask again for a missing file, start
@@ -26,8 +27,8 @@ void SendFileFailed(Nattern& n, int code) {
     n.con.Tone(100, 3);
     n.con.Locate(22, 20);
     n.con.SetColour(0, 7);
-    if (code == 53) {
-        n.con.WriteLine("*** FILE '" + n.term.SendFileName + "' NOT FOUND --- re-enter ***");
+    if (code == error::kFileNotFound) {
+        n.con.WriteLine("*** FILE '" + n.terminal.SendFileName + "' NOT FOUND --- re-enter ***");
         n.con.Tone(20000, 1);
         n.con.SetColour(7, 0);
         return;
@@ -43,11 +44,11 @@ void SendFileFailed(Nattern& n, int code) {
 
 void SendSetup(Nattern& n) {
     for (;;) {
-        n.term.SendFileName = AskFileName(n);
+        n.terminal.SendFileName = AskFileName(n);
         try {
             n.TransferFile.Close();
-            n.term.TransferCount = 0;
-            n.TransferFile.OpenForReading(PathOfName(n.term.SendFileName, true));
+            n.terminal.TransferCount = 0;
+            n.TransferFile.OpenForReading(PathOfName(n.terminal.SendFileName, true));
             break;
         } catch (const Failure& failure) {
             SendFileFailed(n, failure.code);
@@ -58,17 +59,19 @@ void SendSetup(Nattern& n) {
     n.con.Tone(5000, 1);
     n.con.Tone(5000, 1);
     n.con.Tone(1000, 3);
-    n.con.WriteLine("    File /" + n.term.SendFileName + "/ has been opened for transmission ...");
+    n.con.WriteLine("    File /" + n.terminal.SendFileName +
+                    "/ has been opened for transmission ...");
     n.con.WriteLine("=== Use the 'Send' toggle [F6] to initiate/control file transfer ===");
     DelayMs(n, 1000);
 }
 
 void CaptureSetup(Nattern& n) {
-    n.term.CaptureFileName = AskFileName(n);
-    Attempt(n, 3400, [&] { n.TransferFile.Close(); });
-    n.term.TransferCount = 0;
-    bool created = Attempt(
-        n, 3420, [&] { n.TransferFile.OpenForWriting(PathOfName(n.term.CaptureFileName, false)); });
+    n.terminal.CaptureFileName = AskFileName(n);
+    Attempt(n, step::kCloseBeforeCapture, [&] { n.TransferFile.Close(); });
+    n.terminal.TransferCount = 0;
+    bool created = Attempt(n, step::kCreateCaptureFile, [&] {
+        n.TransferFile.OpenForWriting(PathOfName(n.terminal.CaptureFileName, false));
+    });
     if (!created) {
         // The screen is cleared next: the report must stand long enough to be read.
         DelayMs(n, 2000);
@@ -76,7 +79,8 @@ void CaptureSetup(Nattern& n) {
     n.con.Clear();
     n.con.Locate(12, 1);
     n.con.Tone(5000, 1);
-    n.con.WriteLine("File /" + n.term.CaptureFileName + "/ has been opened for data capture ...");
+    n.con.WriteLine("File /" + n.terminal.CaptureFileName +
+                    "/ has been opened for data capture ...");
     n.con.WriteLine("=== Use 'capture' toggle [F5] to initiate/control data capture ===");
     n.con.Tone(3000, 3);
     DelayMs(n, 1000);

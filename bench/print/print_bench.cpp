@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_company.h"
+#include "bench/reports/bench_company.h"
 #include "ledger/data/chart_file.h"
 #include "ledger/reports/crosscheck/hledger.h"
 #include "ledger/reports/crosscheck/random_period.h"
@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kRecords = 9999;
 constexpr double kTargetRatio = 1.0 / 20;
+constexpr double kPdfTargetRatio = 0.1;
+constexpr double kPdfToTextTarget = 5;
 
 void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -82,6 +84,12 @@ int Run(const std::string& ledgerBinary, const std::string& hledger, int rounds)
                        {"--print", "general-ledger", "BENCH", "123126", "--pdf", "bench.pdf"});
     std::printf("ledger --print general-ledger --pdf: %8.2f ms (%ju bytes of PDF)\n", pdf.best,
                 static_cast<uintmax_t>(std::filesystem::file_size("bench.pdf")));
+    double pdfToPeer = pdf.best / theirs.best;
+    double pdfToText = pdf.best / ours.best;
+    std::printf("ratio --pdf/hledger: %.4f (target at most %.4f): %s\n", pdfToPeer,
+                kPdfTargetRatio, pdfToPeer <= kPdfTargetRatio ? "met" : "MISSED");
+    std::printf("ratio --pdf/the text report: %.2f (target at most %.1f): %s\n", pdfToText,
+                kPdfToTextTarget, pdfToText <= kPdfToTextTarget ? "met" : "MISSED");
     return 0;
 }
 

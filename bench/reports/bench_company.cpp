@@ -1,4 +1,4 @@
-#include "bench_company.h"
+#include "bench/reports/bench_company.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "pty_program.h"
+#include "bench/reports/pty_program.h"
 
 #include <fcntl.h>
 #include <poll.h>

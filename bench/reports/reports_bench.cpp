@@ -4,7 +4,10 @@
 //
 // Usage: reports_bench LEDGER HLEDGER LEDGER_CLI [ROUNDS [RECORDS...]]
 //   LEDGER is our program, LEDGER_CLI the other ledger (its --version checked by the caller).
-//   Each figure is the median of ROUNDS (default 5) runs, ours and the peers' in turn.
+//   Each figure is the median of ROUNDS (default 5) rounds; each round runs ours from the menu
+//   key, ours --print, the peers and the floor in another order. The peers are timed from their
+//   start and once more on an empty journal, so that their start-up can be set aside when they
+//   are compared with ours from the menu key.
 
 #include <stdlib.h>
 #include <sys/inotify.h>
@@ -17,22 +20,22 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "bench_company.h"
+#include "bench/reports/bench_company.h"
+#include "bench/reports/pty_program.h"
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "console/printer.h"
 #include "ledger/data/chart_file.h"
 #include "ledger/frame/ledger_state.h"
 #include "ledger/journal/transaction_listing.h"
-#include "ledger/reports/crosscheck/hledger.h"
 #include "ledger/reports/crosscheck/random_period.h"
 #include "ledger/reports/report_frame.h"
-#include "pty_program.h"
 
 namespace {
 
@@ -45,21 +48,33 @@ constexpr double kLedgerCliTarget = 0.5;
 constexpr double kBytesPerRecordTarget = 100;
 constexpr double kOpeningTargetMs = 5;
 constexpr double kKeystrokeTargetMs = 1;
+constexpr double kKeystrokeToEchoTarget = 1.3;
 constexpr int kKeystrokes = 400;
 const std::string kPrinterFile = "lpt1.txt";
 
+const std::string kJournal = "bench.journal";
+const std::string kEmptyJournal = "empty.journal";
+
 struct Report {
     const char* name;
-    char key;                 // the main-menu choice
-    ledger::ReportKind kind;  // kTransactionListing for the listing
-    const char* peerCommand;  // what both peers are asked for
+    char key;                      // the main-menu choice
+    ledger::ReportKind kind;       // kTransactionListing for the listing
+    const char* batchName;         // the report's name for --print
+    const char* hledgerCommand;    // what hledger is asked for
+    const char* ledgerCliCommand;  // what ledger-cli is asked for
+    bool ledgerCliQuery;           // ledger-cli has no income statement: a balance of its accounts
+    double msAtAMillion;           // ours from the menu key at 1,000,000 records
 };
 
 const Report kReports[] = {
-    {"balance sheet", '6', ledger::ReportKind::kBalanceSheet, "bal"},
-    {"income statement", '7', ledger::ReportKind::kIncomeStatement, "bal"},
-    {"general ledger", '8', ledger::ReportKind::kGeneralLedger, "reg"},
-    {"transaction listing", '3', ledger::ReportKind::kTransactionListing, "print"},
+    {"balance sheet", '6', ledger::ReportKind::kBalanceSheet, "balance-sheet", "bs", "bal", false,
+     120},
+    {"income statement", '7', ledger::ReportKind::kIncomeStatement, "income-statement", "is", "bal",
+     true, 120},
+    {"general ledger", '8', ledger::ReportKind::kGeneralLedger, "general-ledger", "reg", "reg",
+     false, 600},
+    {"transaction listing", '3', ledger::ReportKind::kTransactionListing, "listing", "print",
+     "print", false, 600},
 };
 
 struct Programs {
@@ -106,7 +121,6 @@ void WriteData(int records) {
         bytes += record.ToBytes();
     }
     WriteFile("BENCH.GL3", bytes);
-    WriteFile("bench.journal", ledger::crosscheck::HledgerJournal(chart, entries));
 }
 
 // What each report must print, from the program's own functions on the headless console; the
@@ -118,9 +132,9 @@ std::map<char, std::string> ExpectedPrints() {
     console::Printer printer(std::make_unique<console::CapturePrinterSink>(printed));
     ledger::Ledger ledger(con, printer);
     ledger::LoadCompany(ledger.books, "BENCH");
-    ledger.PeriodLine = "Period Ended Thu, Dec 31, 2026";
-    ledger.BalanceSheetDateLine = "As At Thu, Dec 31, 2026";
-    ledger.IncomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
+    ledger.periodLine = "Period Ended Thu, Dec 31, 2026";
+    ledger.balanceSheetDateLine = "As At Thu, Dec 31, 2026";
+    ledger.incomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
     std::map<char, std::string> expected;
     for (const Report& report : kReports) {
         printed.clear();
@@ -202,15 +216,16 @@ OurRun TimeOurs(const Programs& programs, const Report& report, const std::strin
     return run;
 }
 
-// A peer's run from its start to its end, its output going to a file as ours goes to the
-// printer file.
-double TimePeer(const std::string& path, const std::vector<std::string>& arguments) {
+// A program's run from its start to its end, its standard output going to OUT (a peer's goes to
+// a file as ours goes to the printer file).
+double TimeProgram(const std::string& path, const std::vector<std::string>& arguments,
+                   const std::string& out = "peer.out") {
     Clock::time_point start = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        FILE* out = std::freopen("peer.out", "w", stdout);
+        FILE* o = std::freopen(out.c_str(), "w", stdout);
         FILE* err = std::freopen("peer.err", "w", stderr);
-        if (!out || !err) {
+        if (!o || !err) {
             _exit(126);
         }
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
@@ -224,50 +239,138 @@ double TimePeer(const std::string& path, const std::vector<std::string>& argumen
     int status = 0;
     waitpid(pid, &status, 0);
     double ms = Ms(Clock::now() - start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bench::FileSize("peer.out") == 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(path + " failed: " + ReadFrom("peer.err", 0));
     }
     return ms;
 }
 
-std::vector<std::string> HledgerArguments(const Report& report) {
-    return {"-f", "bench.journal", report.peerCommand};
+double TimePeer(const std::string& path, const std::vector<std::string>& arguments) {
+    double ms = TimeProgram(path, arguments);
+    if (bench::FileSize("peer.out") == 0) {
+        throw std::runtime_error(path + " printed nothing: " + ReadFrom("peer.err", 0));
+    }
+    return ms;
 }
 
-std::vector<std::string> LedgerCliArguments(const Report& report) {
-    return {"--args-only", "-f", "bench.journal", report.peerCommand};
+std::vector<std::string> HledgerArguments(const Report& report, const std::string& journal) {
+    std::vector<std::string> arguments{"-f", journal, report.hledgerCommand};
+    return arguments;
+}
+
+std::vector<std::string> LedgerCliArguments(const Report& report, const std::string& journal) {
+    std::vector<std::string> arguments{"--args-only", "-f", journal, report.ledgerCliCommand};
+    if (report.ledgerCliQuery) {
+        arguments.push_back("^revenue");
+        arguments.push_back("^expenses");
+    }
+    return arguments;
+}
+
+// Our --print run of the same report, from its start to its end.
+double TimeOursFromStart(const Programs& programs, const Report& report,
+                         const std::string& expected) {
+    double ms = TimeProgram(
+        programs.ours, {"--print", report.batchName, "BENCH", "123126", "--output", "print.out"},
+        "/dev/null");
+    if (ReadFrom("print.out", 0) != expected) {
+        throw std::runtime_error(std::string("--print ") + report.batchName +
+                                 " printed other bytes");
+    }
+    std::filesystem::remove("print.out");
+    return ms;
+}
+
+// What the machine needs at least: read the records and write as many bytes as the report, by
+// dd, less dd's own start-up (dd copying nothing).
+double TimeFloor(size_t reportBytes) {
+    std::string megabytes = std::to_string(reportBytes / (1 << 20) + 1);
+    double startUp = TimeProgram("/bin/dd", {"if=/dev/null", "of=/dev/null", "status=none"});
+    double read = TimeProgram("/bin/dd", {"if=BENCH.GL3", "of=/dev/null", "bs=1M", "status=none"});
+    double write = TimeProgram(
+        "/bin/dd", {"if=/dev/zero", "of=floor.out", "bs=1M", "count=" + megabytes, "status=none"});
+    return std::max(read - startUp, 0.0) + std::max(write - startUp, 0.0);
 }
 
 const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
 
+// Every way of timing a report, one round each, in the order the round gives: over the rounds
+// each one goes first as often as the others, so that no one profits from a warm cache.
+struct ReportTimes {
+    std::vector<double> oursMenu, oursStart, hledger, hledgerStartUp, ledgerCli, ledgerCliStartUp,
+        floor;
+    double worstBytes = 0;
+};
+
+void TimeRound(const Programs& programs, const Report& report, const std::string& expected,
+               int records, int round, ReportTimes& t) {
+    std::vector<std::function<void()>> runs = {
+        [&] {
+            OurRun run = TimeOurs(programs, report, expected, records);
+            t.oursMenu.push_back(run.ms);
+            t.worstBytes = std::max(t.worstBytes, run.bytesPerRecord);
+        },
+        [&] { t.oursStart.push_back(TimeOursFromStart(programs, report, expected)); },
+        [&] {
+            t.hledger.push_back(TimePeer(programs.hledger, HledgerArguments(report, kJournal)));
+            t.hledgerStartUp.push_back(
+                TimeProgram(programs.hledger, HledgerArguments(report, kEmptyJournal)));
+        },
+        [&] {
+            t.ledgerCli.push_back(
+                TimePeer(programs.ledgerCli, LedgerCliArguments(report, kJournal)));
+            t.ledgerCliStartUp.push_back(
+                TimeProgram(programs.ledgerCli, LedgerCliArguments(report, kEmptyJournal)));
+        },
+        [&] { t.floor.push_back(TimeFloor(expected.size())); },
+    };
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[(i + static_cast<size_t>(round)) % runs.size()]();
+    }
+}
+
+void PrintPeer(const char* peer, const char* command, double oursMenu, double oursStart,
+               double peerMs, double peerStartUp, double target) {
+    double fromStart = oursStart / peerMs;
+    double fromKey = oursMenu / std::max(peerMs - peerStartUp, 0.001);
+    std::printf(
+        "    %-10s %-20s %9.2f ms from its start (start-up %.2f ms) | ours --print / it: %.4f"
+        " | ours from the key / it less its start-up: %.4f (target <= %.2f): %s\n",
+        peer, command, peerMs, peerStartUp, fromStart, fromKey, target,
+        Verdict(std::max(fromStart, fromKey) <= target));
+}
+
 void TimeReports(const Programs& programs, int rounds, int records) {
     std::map<char, std::string> expected = ExpectedPrints();
     for (const Report& report : kReports) {
-        std::vector<double> ours, hledger, ledgerCli;
-        double worstBytes = 0;
+        ReportTimes t;
         for (int round = 0; round < rounds; ++round) {
-            OurRun run = TimeOurs(programs, report, expected[report.key], records);
-            ours.push_back(run.ms);
-            worstBytes = std::max(worstBytes, run.bytesPerRecord);
-            hledger.push_back(TimePeer(programs.hledger, HledgerArguments(report)));
-            ledgerCli.push_back(TimePeer(programs.ledgerCli, LedgerCliArguments(report)));
+            TimeRound(programs, report, expected[report.key], records, round, t);
         }
-        double us = Median(ours);
-        double h = Median(hledger);
-        double l = Median(ledgerCli);
+        double menu = Median(t.oursMenu);
+        double start = Median(t.oursStart);
+        std::string verdict = records >= 1000000 ? Verdict(menu <= report.msAtAMillion) : "-";
         std::printf(
-            "  %-19s ours %9.2f ms | hledger %-5s %9.2f ms, ratio %.4f (target <= %.2f): %s"
-            " | ledger-cli %-5s %9.2f ms, ratio %.4f (target <= %.2f): %s\n",
-            report.name, us, report.peerCommand, h, us / h, kHledgerTarget,
-            Verdict(us / h <= kHledgerTarget), report.peerCommand, l, us / l, kLedgerCliTarget,
-            Verdict(us / l <= kLedgerCliTarget));
+            "  %-19s ours from the menu key %9.2f ms (target at 1,000,000 records <= %.0f ms): "
+            "%s | ours --print from its start %9.2f ms\n",
+            report.name, menu, report.msAtAMillion, verdict.c_str(), start);
+        PrintPeer("hledger", report.hledgerCommand, menu, start, Median(t.hledger),
+                  Median(t.hledgerStartUp), kHledgerTarget);
+        std::string ledgerCliCommand = std::string(report.ledgerCliCommand) +
+                                       (report.ledgerCliQuery ? " revenue expenses" : "");
+        PrintPeer("ledger-cli", ledgerCliCommand.c_str(), menu, start, Median(t.ledgerCli),
+                  Median(t.ledgerCliStartUp), kLedgerCliTarget);
+        double floor = Median(t.floor);
         std::printf(
-            "  %-19s memory while it runs: %.1f bytes per record above the base "
-            "(target <= %.0f): %s\n",
-            report.name, worstBytes, kBytesPerRecordTarget,
-            Verdict(worstBytes <= kBytesPerRecordTarget));
+            "    %-10s %-20s %9.2f ms (dd reading the records, dd writing the report's size, "
+            "less dd's start-up) | ours from the key / it: %.2f\n",
+            "floor", "", floor, menu / floor);
+        std::printf(
+            "    memory while it runs: %.1f bytes per record above the base (target <= %.0f): "
+            "%s\n",
+            t.worstBytes, kBytesPerRecordTarget, Verdict(t.worstBytes <= kBytesPerRecordTarget));
         std::fflush(stdout);
     }
 }
@@ -344,16 +447,26 @@ void TimeJournal(const Programs& programs, int rounds) {
         "%.3f ms (target < %.0f ms): %s\n",
         cpu99, Median(keysCpu), kKeystrokeTargetMs, Verdict(cpu99 < kKeystrokeTargetMs));
     std::vector<double> echo = EchoBaseline(static_cast<int>(keys.size()));
+    double ratio = Median(keys) / Median(echo);
     std::printf(
-        "  the same keystrokes echoed by cat on such a terminal: p99 %.3f ms, median "
-        "%.3f ms (what the machine adds, no target)\n",
-        Percentile(echo, 0.99), Median(echo));
+        "  the same keystrokes echoed by cat on such a terminal: p99 %.3f ms, median %.3f ms; "
+        "ours / cat at the median %.2f (target <= %.1f): %s\n",
+        Percentile(echo, 0.99), Median(echo), ratio, kKeystrokeToEchoTarget,
+        Verdict(ratio <= kKeystrokeToEchoTarget));
+}
+
+void ExportJournal(const Programs& programs) {
+    TimeProgram(programs.ours, {"--export", "hledger", "BENCH", "123126"}, kJournal);
+    WriteFile(kEmptyJournal, "");
 }
 
 void RunSize(const Programs& programs, int rounds, int records) {
     WriteData(records);
-    std::printf("%zu accounts, %d records, median of %d alternating runs:\n",
-                bench::BenchChart().accounts.size(), records, rounds);
+    ExportJournal(programs);
+    std::printf(
+        "%zu accounts, %d records, median of %d rounds, each round in another order; every "
+        "program also timed from its start, the peers' start-up on an empty journal:\n",
+        bench::BenchChart().accounts.size(), records, rounds);
     std::fflush(stdout);
     TimeReports(programs, rounds, records);
     TimeJournal(programs, rounds);

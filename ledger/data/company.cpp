@@ -108,6 +108,11 @@ double Install(CompanyBooks& books, std::string_view companyName, CompanyFiles f
     books.files = std::move(files);
     books.chart = std::move(chart);
     books.lock = std::move(lock);
+    // The flags and index of a company loaded before say nothing of this one.
+    books.ChartChanged = false;
+    books.IndexBuilt = false;
+    books.NoTransactions = false;
+    books.index.clear();
     return total;
 }
 

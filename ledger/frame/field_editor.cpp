@@ -1,6 +1,7 @@
 #include "ledger/frame/field_editor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ledger/frame/messages.h"
 
@@ -26,16 +27,17 @@ class Editor {
           column_(ledger.con.Column()),
           length_(static_cast<int>(buffer_.size())) {}
 
-    std::string Run() {
+    FieldEdit Run() {
         ledger_.con.SetColour(15, 0);
-        ledger_.escFlag = false;
         ledger_.con.Locate(ledger_.con.Row(), column_ - 1);
         ledger_.con.Write(" ");
         ledger_.con.Write(buffer_);
         ledger_.con.Locate(ledger_.con.Row(), column_);
-        while (!Step()) {
+        for (;;) {
+            if (std::optional<FieldEnd> end = Step()) {
+                return {Finish(*end == FieldEnd::kMinus), *end};
+            }
         }
-        return Finish();
     }
 
   private:
@@ -54,7 +56,7 @@ class Editor {
         ledger_.con.Write(std::string(1, Shown(p, asHeld)));
     }
 
-    bool Step() {
+    std::optional<FieldEnd> Step() {
         PrintCell(position_, false, 0, 7);
         ledger_.con.Locate(row_, column_ + position_ - 1);
         ledger_.con.SetColour(15, 0);
@@ -64,11 +66,14 @@ class Editor {
         }
         bool timedOut = false;
         console::Key key = NextKeyOrMinute(ledger_, timedOut);
-        return !timedOut && Handle(key);
+        if (timedOut) {
+            return std::nullopt;
+        }
+        return Handle(key);
     }
 
-    // True when the key finishes the edit.
-    bool Handle(console::Key key) {
+    // How the edit ends when the key finishes it.
+    std::optional<FieldEnd> Handle(console::Key key) {
         bool backward = key.code == console::kBackspace ||
                         (key.IsExtended() && key.scan == console::scan::kShiftTab);
         if (backward) {
@@ -76,10 +81,10 @@ class Editor {
                 PrintCell(position_, true, 15, 0);
                 --position_;
             }
-            return false;
+            return std::nullopt;
         }
         if (key.IsExtended()) {
-            return false;
+            return std::nullopt;
         }
         switch (key.code) {
             case console::kTab:
@@ -87,19 +92,18 @@ class Editor {
                     PrintCell(position_, true, 15, 0);
                     ++position_;
                 }
-                return false;
+                return std::nullopt;
             case console::kEnter:
-                return true;
+                return FieldEnd::kEnter;
             case console::kEsc:
-                ledger_.escFlag = true;
-                return true;
+                return FieldEnd::kEsc;
             case '+':
+                return FieldEnd::kPlus;
             case '-':
-                negative_ = options_.isSigned && key.code == '-';
-                return true;
+                return FieldEnd::kMinus;
             default:
                 Accept(key.code);
-                return false;
+                return std::nullopt;
         }
     }
 
@@ -128,13 +132,13 @@ class Editor {
         changed_ = true;
     }
 
-    std::string Finish() {
+    std::string Finish(bool minus) {
         if (changed_) {
             buffer_.resize(static_cast<size_t>(position_ - 1));
         }
         buffer_ = buffer_.substr(0, buffer_.find('_'));
         int start = column_;
-        if (options_.isSigned && negative_) {
+        if (options_.isSigned && minus) {
             // A stored credit offered again already carries its sign; it is not signed twice.
             if (!buffer_.starts_with('-')) {
                 buffer_.insert(0, "-");
@@ -162,12 +166,11 @@ class Editor {
     int length_;
     int position_ = 1;
     bool changed_ = false;
-    bool negative_ = false;
 };
 
 }  // namespace
 
-std::string FieldEditor(Ledger& ledger, std::string buffer, EditorOptions options) {
+FieldEdit FieldEditor(Ledger& ledger, std::string buffer, EditorOptions options) {
     return Editor(ledger, std::move(buffer), options).Run();
 }
 

@@ -19,7 +19,7 @@ struct EditCase {
     EditorOptions options;
     std::vector<Key> keys;
     std::string expected;
-    bool esc = false;
+    FieldEnd end = FieldEnd::kEnter;
 };
 
 std::vector<Key> Keys(std::string_view text) {
@@ -48,12 +48,14 @@ TEST(FieldEditor, EditsByTheRules) {
         {"initial value cut at the underscore", "12__", kDigitsOnly, Keys("\r"), "12"},
         {"full field keeps replacing the last", "________", kAnyText, Keys("ABCDEFGHXY\r"),
          "ABCDEFGY"},
-        {"signed minus", "__________", kSignedDigits, Keys("1234-"), "-1234"},
-        {"signed plus", "__________", kSignedDigits, Keys("1234+"), "1234"},
+        {"signed minus", "__________", kSignedDigits, Keys("1234-"), "-1234", FieldEnd::kMinus},
+        {"signed plus", "__________", kSignedDigits, Keys("1234+"), "1234", FieldEnd::kPlus},
         {"signed enter", "__________", kSignedDigits, Keys("1234\r"), "1234"},
-        {"a stored credit confirmed with minus", "-12345____", kSignedDigits, Keys("-"), "-12345"},
+        {"a stored credit confirmed with minus", "-12345____", kSignedDigits, Keys("-"), "-12345",
+         FieldEnd::kMinus},
         {"a stored credit kept with Enter", "-12345____", kSignedDigits, Keys("\r"), "-12345"},
-        {"unsigned minus ends like Enter", "____", kDigitsOnly, Keys("12-"), "12"},
+        {"unsigned minus ends like Enter", "____", kDigitsOnly, Keys("12-"), "12",
+         FieldEnd::kMinus},
         {"digits only ignores letters", "____", kDigitsOnly, Keys("1a2\r"), "12"},
         {"upper case", "________", upper, Keys("acme\r"), "ACME"},
         {"not any-character takes nothing", "____", lettersNotAccepted, Keys("ab\r"), ""},
@@ -61,7 +63,7 @@ TEST(FieldEditor, EditsByTheRules) {
         {"tab stops at the end", "AB", kAnyText, Keys("\t\t\t\r"), "AB"},
         {"extended and control keys ignored", "____", kDigitsOnly,
          std::vector{Key::Extended(72), Key::Char(1)} + Keys("5\r"), "5"},
-        {"esc", "____", kDigitsOnly, Keys("12\x1b"), "12", true},
+        {"esc", "____", kDigitsOnly, Keys("12\x1b"), "12", FieldEnd::kEsc},
     };
     for (const EditCase& c : cases) {
         LedgerHarness h;
@@ -69,9 +71,10 @@ TEST(FieldEditor, EditsByTheRules) {
             h.device.Press(key);
         }
         h.con.Locate(5, 10);
-        std::string result = FieldEditor(h.ledger, c.buffer, c.options);
-        EXPECT_EQ(result, c.expected) << c.name;
-        EXPECT_EQ(h.ledger.escFlag, c.esc) << c.name;
+        FieldEdit result = FieldEditor(h.ledger, c.buffer, c.options);
+        EXPECT_EQ(result.text, c.expected) << c.name;
+        EXPECT_EQ(result.end, c.end) << c.name;
+        EXPECT_EQ(result.Escaped(), c.end == FieldEnd::kEsc) << c.name;
     }
 }
 

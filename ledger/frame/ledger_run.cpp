@@ -21,7 +21,7 @@ void StartUp(Ledger& ledger) {
     ledger.printer.SetWidth(132);
     ledger.con.SetColour(7, 0);
     ledger.con.ShowCursor(false);
-    ledger.VideoSegment = ledger.con.Monochrome() ? 0xB000 : 0xB800;
+    ledger.VideoSegment = ChooseVideoSegment(ledger.con);
     ledger.books.ChartChanged = false;
     ledger.books.IndexBuilt = false;
 }
@@ -39,7 +39,6 @@ LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
         case CompanyChoice::kLoaded:
             break;
     }
-    ledger.headerOnly = false;
     if (company.openingTotal != 0) {
         MessageLine(ledger, "Opening Balances are Out of Balance by " +
                                 OutOfBalanceText(company.openingTotal));

@@ -206,9 +206,22 @@ TEST_F(StartUp, PeriodDateOfThisCentury) {
     ToMainMenu();
     h.RunProgram();
     EXPECT_EQ(h.Text(23, 48, 22), "P/E: Thu, Dec 31, 2026");
-    EXPECT_EQ(h.ledger.BalanceSheetDateLine, "As At Thu, Dec 31, 2026");
-    EXPECT_EQ(h.ledger.IncomeStatementDateLine, "For The Period Ended Thu, Dec 31, 2026");
-    EXPECT_EQ(h.ledger.PeriodLine, "Period Ended Thu, Dec 31, 2026");
+    EXPECT_EQ(h.ledger.balanceSheetDateLine, "As At Thu, Dec 31, 2026");
+    EXPECT_EQ(h.ledger.incomeStatementDateLine, "For The Period Ended Thu, Dec 31, 2026");
+    EXPECT_EQ(h.ledger.periodLine, "Period Ended Thu, Dec 31, 2026");
+}
+
+TEST_F(StartUp, TheMonochromeCheckChoosesTheVideoSegment) {
+    for (bool monochrome : {false, true}) {
+        LedgerHarness run;
+        run.WriteFile("ACME.GL1", "Acme\r\n");
+        run.WriteFile("ACME.GL2", kChart);
+        run.device.SetMonochrome(monochrome);
+        run.device.Type(" acme\r123126\r");
+        run.RunProgram();
+        EXPECT_EQ(run.Text(5, 32, 18), "M A I N    M E N U") << monochrome;
+        EXPECT_EQ(run.ledger.VideoSegment, monochrome ? 0xB000 : 0xB800) << monochrome;
+    }
 }
 
 TEST_F(StartUp, MainMenuScreen) {

@@ -21,18 +21,17 @@ struct Ledger {
     CompanyBooks books;
 
     std::string PeriodEndDate;            // the long date text, as on the main menu
-    std::string BalanceSheetDateLine;     // "As At " + PeriodEndDate
-    std::string IncomeStatementDateLine;  // "For The Period Ended " + PeriodEndDate
-    std::string PeriodLine;               // "Period Ended " + PeriodEndDate
+    std::string balanceSheetDateLine;     // "As At " + PeriodEndDate
+    std::string incomeStatementDateLine;  // "For The Period Ended " + PeriodEndDate
+    std::string periodLine;               // "Period Ended " + PeriodEndDate
 
     int menuChoice = 0;    // the main-menu choice that is running
-    bool escFlag = false;  // set by the FieldEditor on Esc, tested by every caller
     int clockMinute = -1;  // the minute of clockText; -1 forms it anew next time
     std::string clockText;
-    bool headerOnly = false;  // ScreenHeader stops after row 3
     // What standard error is told once the screen is closed, besides the run's outcome.
     std::vector<std::string> notes;
-    uint16_t VideoSegment = 0xB800;
+    // Where the text memory answers for direct cell access, chosen at start-up.
+    uint16_t VideoSegment = console::kColourSegment;
 };
 
 }  // namespace ledger

@@ -8,8 +8,7 @@ namespace ledger {
 
 void MainMenu(Ledger& ledger, const MenuActions& actions) {
     for (;;) {
-        ledger.headerOnly = false;
-        ScreenHeader(ledger);
+        ScreenHeader(ledger, HeaderContent::kWithMenu);
         ledger.con.ShowCursor(false);
         PrintAt(ledger, 23, 48, "P/E: " + ledger.PeriodEndDate, 15, 0);
         PrintAt(ledger, 23, 10, "SELECT  ...  ", 15, 0);
@@ -34,8 +33,7 @@ void ProgramExit(Ledger& ledger) {
     if (!ledger.books.ChartChanged) {
         return;
     }
-    ledger.headerOnly = true;
-    ScreenHeader(ledger);
+    ScreenHeader(ledger, HeaderContent::kHeaderOnly);
     PrintAt(ledger, 12, 31, "Updating files ...");
     ledger.con.Present();
     SaveChart(ledger.books);

@@ -65,20 +65,17 @@ void DrawMenuBox(Ledger& ledger) {
 
 }  // namespace
 
-void ScreenHeader(Ledger& ledger) {
+void ScreenHeader(Ledger& ledger, HeaderContent content) {
     ledger.con.SetColour(7, 0);
     ledger.con.Clear();
     DrawHeaderRows(ledger);
-    if (!ledger.headerOnly) {
+    if (content == HeaderContent::kWithMenu) {
         DrawMenuBox(ledger);
     }
 }
 
 void FunctionScreen(Ledger& ledger, int choice) {
-    bool headerOnly = ledger.headerOnly;
-    ledger.headerOnly = true;
-    ScreenHeader(ledger);
-    ledger.headerOnly = headerOnly;
+    ScreenHeader(ledger, HeaderContent::kHeaderOnly);
     PrintAt(ledger, 2, 63, MenuTitles[static_cast<size_t>(choice)], 0, 7);
 }
 

@@ -4,8 +4,11 @@
 
 namespace ledger {
 
-// Clears the screen and draws rows 1-3; without the header-only flag, the menu box as well.
-void ScreenHeader(Ledger& ledger);
+// What the screen header draws below its three rows.
+enum class HeaderContent { kHeaderOnly, kWithMenu };
+
+// Clears the screen and draws rows 1-3, and the menu box when asked.
+void ScreenHeader(Ledger& ledger, HeaderContent content);
 
 // The clear screen with the header only and the choice's title at row 2, column 63, from which
 // every main-menu function starts.

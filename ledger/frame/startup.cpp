@@ -10,23 +10,27 @@
 
 namespace ledger {
 
+uint16_t ChooseVideoSegment(console::Console& con) {
+    return console::IsMonochromeAdapter(con.EquipmentByte()) ? console::kMonochromeSegment
+                                                             : console::kColourSegment;
+}
+
 CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
-    ledger.headerOnly = true;
-    ScreenHeader(ledger);
+    ScreenHeader(ledger, HeaderContent::kHeaderOnly);
     for (;;) {
         MessageLine(ledger, kBlankLine);
         MessageLine(ledger, "Enter A Valid Filename or [Esc] to Exit.");
-        std::string name;
+        FieldEdit name;
         do {
             PrintAt(ledger, 11, 32, "Company:  ");
             name = FieldEditor(ledger, "________", EditorOptions{false, true, true, false});
-            if (ledger.escFlag) {
+            if (name.Escaped()) {
                 return {CompanyChoice::kEscaped, 0, ""};
             }
-        } while (TrimAtDoubleBlank(name).empty());
+        } while (TrimAtDoubleBlank(name.text).empty());
         armed = true;
         try {
-            return {CompanyChoice::kLoaded, LoadCompany(ledger.books, name), ""};
+            return {CompanyChoice::kLoaded, LoadCompany(ledger.books, name.text), ""};
         } catch (const CompanyInUse& inUse) {
             ErrorMessage(ledger, inUse.what());
         } catch (const ControlFileNotRegular& refused) {
@@ -82,9 +86,9 @@ bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
         return false;
     }
     ledger.PeriodEndDate = dateText;
-    ledger.BalanceSheetDateLine = "As At " + dateText;
-    ledger.IncomeStatementDateLine = "For The Period Ended " + dateText;
-    ledger.PeriodLine = "Period Ended " + dateText;
+    ledger.balanceSheetDateLine = "As At " + dateText;
+    ledger.incomeStatementDateLine = "For The Period Ended " + dateText;
+    ledger.periodLine = "Period Ended " + dateText;
     return true;
 }
 
@@ -93,19 +97,19 @@ bool EnterPeriodEnd(Ledger& ledger) {
         MessageLine(ledger, kBlankLine);
         MessageLine(ledger, "Enter a Date in the Format 'MMDDYY' or press [Esc] to Exit.");
         PrintAt(ledger, 13, 26, "Period Ending:  ");
-        std::string typed = FieldEditor(ledger, "______", kDigitsOnly);
-        if (ledger.escFlag) {
+        FieldEdit typed = FieldEditor(ledger, "______", kDigitsOnly);
+        if (typed.Escaped()) {
             return false;
         }
-        if (TrimAtDoubleBlank(typed).empty()) {
+        if (TrimAtDoubleBlank(typed.text).empty()) {
             continue;
         }
-        if (!IsValidDate(typed)) {
+        if (!IsValidDate(typed.text)) {
             MessageLine(ledger, kBlankLine);
             ErrorMessage(ledger, "Invalid Date!  Try Again.");
             continue;
         }
-        if (SetPeriodEnd(ledger, typed)) {
+        if (SetPeriodEnd(ledger, typed.text)) {
             return true;
         }
     }

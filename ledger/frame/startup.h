@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ledger/frame/ledger_state.h"
 
 namespace ledger {
+
+// B000h when the BIOS equipment byte names a monochrome adapter, B800h otherwise: where the
+// screen rows are moved directly.
+uint16_t ChooseVideoSegment(console::Console& con);
 
 enum class CompanyChoice { kLoaded, kEscaped, kChartMissing };
 

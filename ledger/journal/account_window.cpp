@@ -16,11 +16,11 @@ const std::string kWindowEdge(51, '\xC4');
 AccountPrompt PromptAccountNumber(Ledger& ledger) {
     for (;;) {
         PrintAt(ledger, 7, 31, "Account Number:  ");
-        std::string text = FieldEditor(ledger, "____", kDigitsOnly);
-        if (ledger.escFlag) {
+        FieldEdit typed = FieldEditor(ledger, "____", kDigitsOnly);
+        if (typed.Escaped()) {
             return AccountPrompt{true, 0, 0};
         }
-        int number = static_cast<int>(NumberAtStart(text));
+        int number = static_cast<int>(NumberAtStart(typed.text));
         if (number != 0) {
             return AccountPrompt{false, number, FindAccount(ledger.books.chart, number)};
         }

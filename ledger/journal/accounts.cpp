@@ -20,11 +20,11 @@ constexpr std::string_view kHasBalance = "This Account Has A Balance.  Deletion 
 // Posn and Type: up to two digits, empty = 0.
 std::optional<int16_t> EditCode(Ledger& ledger, int column) {
     ledger.con.Locate(11, column);
-    std::string text = FieldEditor(ledger, "__", kDigitsOnly);
-    if (ledger.escFlag) {
+    FieldEdit typed = FieldEditor(ledger, "__", kDigitsOnly);
+    if (typed.Escaped()) {
         return std::nullopt;
     }
-    return static_cast<int16_t>(NumberAtStart(text));
+    return static_cast<int16_t>(NumberAtStart(typed.text));
 }
 
 // A refused name is offered again as the starting text, so nothing typed is lost.
@@ -32,15 +32,15 @@ std::optional<std::string> EditName(Ledger& ledger) {
     std::string start;
     for (;;) {
         ledger.con.Locate(11, 40);
-        std::string name = FieldEditor(ledger, WithTemplate(start, 24), kAnyText);
-        if (ledger.escFlag) {
+        FieldEdit name = FieldEditor(ledger, WithTemplate(start, 24), kAnyText);
+        if (name.Escaped()) {
             return std::nullopt;
         }
-        if (ChartFileCanHoldName(name)) {
-            return name;
+        if (ChartFileCanHoldName(name.text)) {
+            return name.text;
         }
         ErrorMessage(ledger, kNameRefused);
-        start = name;
+        start = name.text;
     }
 }
 

@@ -26,14 +26,10 @@ constexpr std::string_view kAmountHelp =
 
 enum class Field { kKey, kAccount, kDate, kXRef, kDetail, kAmount, kComplete, kEscaped };
 
-std::string EditField(JournalSession& session, int column, const std::string& start,
-                      EditorOptions options) {
+FieldEdit EditField(JournalSession& session, int column, const std::string& start,
+                    EditorOptions options) {
     session.ledger.con.Locate(session.EntryRow, column);
     return FieldEditor(session.ledger, start, options);
-}
-
-bool Escaped(const JournalSession& session) {
-    return session.ledger.escFlag;
 }
 
 void PrintOnRow(JournalSession& session, int column, std::string_view text) {
@@ -63,11 +59,11 @@ Field TakeKey(JournalSession& session) {
     int count = session.ledger.books.TransactionCount;
     ShowHelpLine(session.ledger, kKeyHelp);
     ShowJournalMessage(session.ledger, " Valid Keys = 1 to " + std::to_string(count), false);
-    std::string text = EditField(session, 6, "____", kDigitsOnly);
-    if (Escaped(session)) {
+    FieldEdit typed = EditField(session, 6, "____", kDigitsOnly);
+    if (typed.Escaped()) {
         return Field::kEscaped;
     }
-    int key = static_cast<int>(NumberAtStart(text));
+    int key = static_cast<int>(NumberAtStart(typed.text));
     if (key < 1 || key > count) {
         ShowJournalMessage(session.ledger, " Invalid Key#! Try again.", true);
         return Field::kKey;
@@ -80,11 +76,11 @@ Field TakeKey(JournalSession& session) {
 Field TakeAccount(JournalSession& session) {
     ShowHelpLine(session.ledger, kAccountHelp);
     std::string start = session.EntryMode ? "____" : WithTemplate(session.line.StoredAccount, 4);
-    std::string text = EditField(session, 13, start, kDigitsOnly);
-    if (Escaped(session)) {
+    FieldEdit typed = EditField(session, 13, start, kDigitsOnly);
+    if (typed.Escaped()) {
         return session.EntryMode ? Field::kEscaped : Field::kKey;
     }
-    int number = static_cast<int>(NumberAtStart(text));
+    int number = static_cast<int>(NumberAtStart(typed.text));
     const ChartOfAccounts& chart = session.ledger.books.chart;
     // A line of account 0 would read as the end of the period's data.
     int slot = number == 0 ? 0 : FindAccount(chart, number);
@@ -101,17 +97,17 @@ Field TakeAccount(JournalSession& session) {
 
 Field TakeDate(JournalSession& session) {
     ShowHelpLine(session.ledger, kDateHelp);
-    std::string text = EditField(session, 20, WithTemplate(session.defaults.Date, 6), kDigitsOnly);
-    if (Escaped(session)) {
+    FieldEdit typed = EditField(session, 20, WithTemplate(session.defaults.Date, 6), kDigitsOnly);
+    if (typed.Escaped()) {
         PrintOnRow(session, 20, "______");
         return Field::kAccount;
     }
-    if (!IsValidDate(text)) {
+    if (!IsValidDate(typed.text)) {
         ShowJournalMessage(session.ledger, " Invalid date! Try again.", true);
         return Field::kDate;
     }
-    session.line.Date = text;
-    PrintOnRow(session, 20, text);
+    session.line.Date = typed.text;
+    PrintOnRow(session, 20, typed.text);
     return Field::kXRef;
 }
 
@@ -119,14 +115,14 @@ Field TakeDate(JournalSession& session) {
 Field TakeText(JournalSession& session, std::string_view help, int column, size_t width,
                const std::string& start, std::string& kept, Field back, Field next) {
     ShowHelpLine(session.ledger, help);
-    std::string text = EditField(session, column, WithTemplate(start, width), kAnyText);
+    FieldEdit typed = EditField(session, column, WithTemplate(start, width), kAnyText);
     std::string blank(width, '_');
-    if (Escaped(session)) {
+    if (typed.Escaped()) {
         PrintOnRow(session, column, blank);
         return back;
     }
-    kept = text;
-    PrintOnRow(session, column, TrimAtDoubleBlank(text).empty() ? blank : text);
+    kept = typed.text;
+    PrintOnRow(session, column, TrimAtDoubleBlank(typed.text).empty() ? blank : typed.text);
     return next;
 }
 
@@ -137,13 +133,13 @@ Field TakeAmount(JournalSession& session) {
     std::string start = session.EntryMode
                             ? "__________"
                             : WithTemplate(stored, 10, std::max<size_t>(10, stored.size()));
-    std::string text = EditField(session, 65, start, kSignedDigits);
-    if (Escaped(session)) {
+    FieldEdit typed = EditField(session, 65, start, kSignedDigits);
+    if (typed.Escaped()) {
         PrintOnRow(session, 65, "__________");
         return Field::kDetail;
     }
-    session.line.Amount = text;
-    PrintOnRow(session, 64, FormatPicture("########.##-", {NumberAtStart(text) / 100}));
+    session.line.Amount = typed.text;
+    PrintOnRow(session, 64, FormatPicture("########.##-", {NumberAtStart(typed.text) / 100}));
     return Field::kComplete;
 }
 
@@ -181,7 +177,6 @@ bool EnterJournalLine(JournalSession& session) {
     while (field != Field::kComplete && field != Field::kEscaped) {
         field = TakeField(session, field);
     }
-    session.ledger.escFlag = field == Field::kEscaped;
     return field == Field::kComplete;
 }
 

@@ -157,13 +157,14 @@ void AdvanceEntryRow(JournalSession& session) {
     if (session.EntryRow != 22) {
         return;
     }
-    console::TextScreen& screen = session.ledger.con.screen();
+    console::Console& con = session.ledger.con;
+    uint16_t segment = session.ledger.VideoSegment;
     for (int row = 16; row <= 21; ++row) {
         for (int column = 6; column <= 80; ++column) {
             int from = console::TextScreen::CellOffset(row, column);
             int to = console::TextScreen::CellOffset(row - 1, column);
-            screen.PokeByte(to, screen.PeekByte(from));
-            screen.PokeByte(to + 1, screen.PeekByte(from + 1));
+            con.PokeByte(segment, to, con.PeekByte(segment, from));
+            con.PokeByte(segment, to + 1, con.PeekByte(segment, from + 1));
         }
     }
     DrawEmptyEntryRow(session.ledger, 21);

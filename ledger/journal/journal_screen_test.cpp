@@ -142,7 +142,8 @@ TEST_F(JournalScreenTest, RunningTotalInCentsShowsWithTrailingSign) {
     EXPECT_EQ(h.Text(23, 64, 12), "99999999.99 ");
 }
 
-TEST_F(JournalScreenTest, EntryRowAdvancesAndTheEighthScrollsByCellCopies) {
+// Seven lines on the entry rows, then an eighth that scrolls them; what the rows show after.
+void ScrollAnEighthLine(LedgerHarness& h, JournalSession& session) {
     DrawJournalScreen(session);
     session.EntryRow = 14;
     for (int line = 1; line <= 7; ++line) {
@@ -159,6 +160,18 @@ TEST_F(JournalScreenTest, EntryRowAdvancesAndTheEighthScrollsByCellCopies) {
     }
     EXPECT_EQ(h.Text(21, 1, 77), "  \xB3  ____   ____   ______   ______   " + std::string(24, '_') +
                                      "   " + std::string(10, '_') + "  \xB3");
+}
+
+TEST_F(JournalScreenTest, EntryRowAdvancesAndTheEighthScrollsByCellCopies) {
+    ScrollAnEighthLine(h, session);
+}
+
+// The rows move in the text memory of the adapter that start-up found.
+TEST_F(JournalScreenTest, OnAMonochromeAdapterTheRowsMoveInItsTextMemory) {
+    h.device.SetMonochrome(true);
+    h.OpenCompany("ACME");
+    ASSERT_EQ(h.ledger.VideoSegment, console::kMonochromeSegment);
+    ScrollAnEighthLine(h, session);
 }
 
 TEST_F(JournalScreenTest, StoredLineShowsWithTheTemplatesBehindItsTexts) {

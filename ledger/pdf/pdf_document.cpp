@@ -4,7 +4,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "ledger/data/ledger_error.h"
@@ -73,24 +76,49 @@ Grid SetFont(cairo_t* context, Sheet sheet) {
             columnWidth, pitch};
 }
 
-// Each run of printed characters at its own column, so that the blanks between are exact.
-void DrawStroke(cairo_t* context, const Grid& grid, double baseline, const std::string& stroke) {
-    size_t start = stroke.find_first_not_of(' ');
-    while (start != std::string::npos) {
-        size_t end = std::min(stroke.find(' ', start), stroke.size());
-        cairo_move_to(context, grid.left + static_cast<double>(start) * grid.columnWidth, baseline);
-        cairo_show_text(context, console::Cp437ToUtf8(stroke.substr(start, end - start)).c_str());
-        start = stroke.find_first_not_of(' ', end);
+// The font's glyph for each code-page-437 character, looked up once for the whole document.
+class GlyphTable {
+  public:
+    explicit GlyphTable(cairo_t* context) {
+        cairo_scaled_font_t* font = cairo_get_scaled_font(context);
+        for (int ch = 0; ch < 256; ++ch) {
+            std::string text = console::Cp437ToUtf8(std::string(1, static_cast<char>(ch)));
+            cairo_glyph_t* glyphs = nullptr;
+            int count = 0;
+            if (cairo_scaled_font_text_to_glyphs(font, 0, 0, text.c_str(), -1, &glyphs, &count,
+                                                 nullptr, nullptr,
+                                                 nullptr) == CAIRO_STATUS_SUCCESS &&
+                count == 1) {
+                index_[ch] = glyphs[0].index;
+            }
+            cairo_glyph_free(glyphs);
+        }
     }
-}
+    unsigned long operator[](uint8_t ch) const { return index_[ch]; }
 
-void DrawPage(cairo_t* context, const Grid& grid, const PrintedPage& page) {
+  private:
+    unsigned long index_[256] = {};
+};
+
+// Every printed character at its own cell, so that the blanks between are exact; a page is drawn
+// as one run of glyphs, which is what keeps a long report quick to write (the blanks are not
+// glyphs: the glyphs are what the writer's time goes on).
+void DrawPage(cairo_t* context, const Grid& grid, const GlyphTable& glyphs, const PrintedPage& page,
+              std::vector<cairo_glyph_t>& run) {
+    run.clear();
     for (size_t line = 0; line < page.size(); ++line) {
         double baseline = grid.firstBaseline + static_cast<double>(line) * grid.linePitch;
         for (const std::string& stroke : page[line].strokes) {
-            DrawStroke(context, grid, baseline, stroke);
+            for (size_t column = 0; column < stroke.size(); ++column) {
+                if (stroke[column] != ' ') {
+                    run.push_back({glyphs[static_cast<uint8_t>(stroke[column])],
+                                   grid.left + static_cast<double>(column) * grid.columnWidth,
+                                   baseline});
+                }
+            }
         }
     }
+    cairo_show_glyphs(context, run.data(), static_cast<int>(run.size()));
     cairo_show_page(context);
 }
 
@@ -112,8 +140,10 @@ std::string PdfDocument(const std::vector<PrintedPage>& pages, PaperSize paper) 
     {
         std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
         Grid grid = SetFont(context.get(), sheet);
+        GlyphTable glyphs(context.get());
+        std::vector<cairo_glyph_t> run;
         for (const PrintedPage& page : pages) {
-            DrawPage(context.get(), grid, page);
+            DrawPage(context.get(), grid, glyphs, page, run);
         }
         if (cairo_status_t status = cairo_status(context.get()); status != CAIRO_STATUS_SUCCESS) {
             FailCairo(status);

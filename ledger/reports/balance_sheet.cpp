@@ -71,25 +71,25 @@ bool BalanceSheet::Row(ReportRun& run, int slot) {
 
 void BalanceSheet::DetailRow(ReportRun& run, const Account& account) {
     double amount = account.Balance + PeriodTransactions(run, account);
-    SectionTotal += amount;
-    GroupTotal += amount;
-    MajorTotal += amount;
-    BalanceSum += amount;
+    totals_.SectionTotal += amount;
+    totals_.GroupTotal += amount;
+    totals_.MajorTotal += amount;
+    totals_.BalanceSum += amount;
     PrintAmountLine(run, account, amount);
 }
 
 void BalanceSheet::SectionEnd(ReportRun& run) {
-    PrintColumnOneTotal(run, SectionTotal);
-    SectionTotal = 0;
+    PrintColumnOneTotal(run, totals_.SectionTotal);
+    totals_.SectionTotal = 0;
 }
 
 // The major total closes the page; the account's name heads the next one.
 void BalanceSheet::MajorEnd(ReportRun& run, int slot) {
     SectionEnd(run);
     PrintColumnTwoRule(run);
-    PrintColumnTwoAmount(run, MajorTotal);
-    GroupTotal = 0;
-    MajorTotal = 0;
+    PrintColumnTwoAmount(run, totals_.MajorTotal);
+    totals_.GroupTotal = 0;
+    totals_.MajorTotal = 0;
     PrintColumnTwoDoubleRule(run);
     run.ledger.printer.EjectPage();
     PrintReportHeading(run);
@@ -100,8 +100,8 @@ void BalanceSheet::MajorEnd(ReportRun& run, int slot) {
 void BalanceSheet::GroupEnd(ReportRun& run, int slot) {
     SectionEnd(run);
     PrintColumnTwoRule(run);
-    PrintColumnTwoAmount(run, GroupTotal);
-    GroupTotal = 0;
+    PrintColumnTwoAmount(run, totals_.GroupTotal);
+    totals_.GroupTotal = 0;
     PrintColumnTwoRule(run);
     PrintBlankLine(run);
     PrintAccountNameLine(run, slot);
@@ -110,17 +110,17 @@ void BalanceSheet::GroupEnd(ReportRun& run, int slot) {
 
 // The books balance once the period's result is added: the closing totals show it.
 void BalanceSheet::NetIncomeRow(ReportRun& run) {
-    double net = 0 - BalanceSum;
-    PrintNetLine(run, BalanceSum > 0 ? "      Net Income" : "      Net Loss", net);
-    SectionTotal += net;
-    GroupTotal += net;
-    MajorTotal += net;
-    BalanceSum = 0;
-    PrintColumnOneTotal(run, SectionTotal);
+    double net = 0 - totals_.BalanceSum;
+    PrintNetLine(run, totals_.BalanceSum > 0 ? "      Net Income" : "      Net Loss", net);
+    totals_.SectionTotal += net;
+    totals_.GroupTotal += net;
+    totals_.MajorTotal += net;
+    totals_.BalanceSum = 0;
+    PrintColumnOneTotal(run, totals_.SectionTotal);
     PrintColumnTwoRule(run);
-    PrintColumnTwoAmount(run, GroupTotal);
+    PrintColumnTwoAmount(run, totals_.GroupTotal);
     PrintColumnTwoRule(run);
-    PrintColumnTwoAmount(run, MajorTotal);
+    PrintColumnTwoAmount(run, totals_.MajorTotal);
     PrintColumnTwoDoubleRule(run);
 }
 

@@ -4,6 +4,14 @@
 
 namespace ledger {
 
+// The running totals of the balance sheet, as the statement names them.
+struct BalanceTotals {
+    double SectionTotal = 0;  // since the last code 3, 4 or 5
+    double GroupTotal = 0;    // since the last code 4 or 5
+    double MajorTotal = 0;    // since the last code 4
+    double BalanceSum = 0;    // every detail amount; its negation is the net income
+};
+
 // Main-menu choice 6: the balance-sheet rows of the chart, from the first account to the
 // net-income row (code 11).
 class BalanceSheet : public ReportRows {
@@ -17,10 +25,7 @@ class BalanceSheet : public ReportRows {
     void GroupEnd(ReportRun& run, int slot);
     void NetIncomeRow(ReportRun& run);
 
-    double SectionTotal = 0;  // since the last code 3, 4 or 5
-    double GroupTotal = 0;    // since the last code 4 or 5
-    double MajorTotal = 0;    // since the last code 4
-    double BalanceSum = 0;    // every detail amount; its negation is the net income
+    BalanceTotals totals_;
 };
 
 }  // namespace ledger

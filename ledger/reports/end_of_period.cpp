@@ -1,11 +1,13 @@
 #include "ledger/reports/end_of_period.h"
 
+#include <numeric>
 #include <optional>
 
 #include "ledger/data/period_close.h"
 #include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
 #include "ledger/frame/messages.h"
+#include "ledger/frame/picture.h"
 #include "ledger/reports/index_search.h"
 
 namespace ledger {
@@ -18,10 +20,10 @@ bool Postable(const ChartOfAccounts& chart, const TransactionRecord& record) {
     return slot != 0 && IsDetailAccount(chart.Slot(slot));
 }
 
-// The account field of the first record, in record order, that cannot be posted; records of a
-// blank account (one that reads as 0) are passed over. Counts the others.
-std::optional<std::string> FirstUnpostableAccount(const ChartOfAccounts& chart,
-                                                  const RecordView& records, int& postableRecords) {
+// The first record, in record order, that cannot be posted: "Record 3: account 999"; records
+// of a blank account (one that reads as 0) are passed over. Counts the others.
+std::optional<std::string> FirstUnpostableRecord(const ChartOfAccounts& chart,
+                                                 const RecordView& records, int& postableRecords) {
     postableRecords = 0;
     for (int k = 1; k <= records.RecordCount(); ++k) {
         TransactionRecord record = records.Record(k);
@@ -30,11 +32,21 @@ std::optional<std::string> FirstUnpostableAccount(const ChartOfAccounts& chart,
         }
         if (!Postable(chart, record)) {
             std::string field = record.AccountField;
-            return field.erase(field.find_last_not_of(' ') + 1);
+            field.erase(field.find_last_not_of(' ') + 1);
+            field.erase(0, field.find_first_not_of(' '));
+            return "Record " + std::to_string(k) + ": account " + field;
         }
         ++postableRecords;
     }
     return std::nullopt;
+}
+
+// The amount as the statements print it, with a dollar sign: "$ 10.00", "$ 1,234.56-".
+std::string StatementAmountText(double cents) {
+    std::string amount = FormatPicture("##,###,###.##-", cents / 100);
+    amount.erase(0, amount.find_first_not_of(' '));
+    amount.erase(amount.find_last_not_of(' ') + 1);
+    return "$ " + amount;
 }
 
 // One forward walk of the index beside the chart, as the reports make it; counts the records
@@ -62,15 +74,23 @@ std::vector<double> PeriodOfEachAccount(const CompanyBooks& books, const RecordV
 PeriodPosting PlanPeriodPosting(CompanyBooks& books) {
     RecordView records(books.transactions);
     int postableRecords = 0;
-    if (std::optional<std::string> account =
-            FirstUnpostableAccount(books.chart, records, postableRecords)) {
-        return {{}, "Account " + *account + " is not a detail account - period not closed."};
+    if (std::optional<std::string> record =
+            FirstUnpostableRecord(books.chart, records, postableRecords)) {
+        return {{}, *record + " is not a detail account - period not closed."};
     }
     int postedRecords = 0;
     std::vector<double> periods = PeriodOfEachAccount(books, records, postedRecords);
     if (postedRecords != postableRecords) {
         // Only a chart out of account order lets the walk pass a record by.
         return {{}, "Chart not in account order - period not closed."};
+    }
+    // Posted out of balance, the chart would no longer add up to zero and start-up would refuse
+    // the company from then on.
+    double total = std::accumulate(periods.begin(), periods.end(), 0.0);
+    if (total != 0) {
+        return {{},
+                "Transactions out of balance by " + StatementAmountText(total) +
+                    " - period not closed"};
     }
     return {std::move(periods), ""};
 }
@@ -84,7 +104,6 @@ void EndOfPeriod(Ledger& ledger) {
     books.CloseAllFiles();
     if (BuildTransactionIndex(books) == IndexOutcome::kFileEmpty) {
         ErrorMessage(ledger, "No transactions on file.");
-        ledger.escFlag = true;
         return;
     }
     PeriodPosting posting = PlanPeriodPosting(books);

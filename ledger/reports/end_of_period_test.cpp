@@ -64,12 +64,18 @@ TEST_F(EndOfPeriodTest, ASecondRunFindsNothingAndKeepsTheArchive) {
     Close();
     std::string archive = h.ReadFile("~SMALL.GL3");
     std::vector<double> posted = Balances();
+    std::string message;
+    h.device.onPresent = [&](const console::TextScreen& screen) {
+        if (screen.RowText(24).find("ERROR!") != std::string::npos) {
+            message = screen.RowText(24);
+        }
+    };
     Close();
     EXPECT_EQ(Balances(), posted);
     EXPECT_EQ(h.ReadFile("~SMALL.GL3"), archive);
     EXPECT_FALSE(h.Exists("SMALL.GL3"));
     EXPECT_EQ(h.device.bells(), 1);
-    EXPECT_TRUE(h.ledger.escFlag);
+    EXPECT_NE(message.find("ERROR! - No transactions on file."), std::string::npos) << message;
 }
 
 TEST_F(EndOfPeriodTest, ReplacesTheArchiveOfThePeriodBefore) {
@@ -86,11 +92,11 @@ TEST_F(EndOfPeriodTest, RefusesAPeriodWithARecordItCannotPost) {
         std::string refusal;
     };
     for (const Case& c :
-         {Case{Line(999, 5), "Account 999 is not a detail account - period not closed."},
-          Case{Line(190, 5), "Account 190 is not a detail account - period not closed."},
-          Case{Line(995, 5), "Account 995 is not a detail account - period not closed."},
+         {Case{Line(999, 5), "Record 3: account 999 is not a detail account - period not closed."},
+          Case{Line(190, 5), "Record 3: account 190 is not a detail account - period not closed."},
+          Case{Line(995, 5), "Record 3: account 995 is not a detail account - period not closed."},
           Case{TransactionRecord{"  10", "JE", "121526", "", "", "5"},
-               "Account   10 is not a detail account - period not closed."}}) {
+               "Record 3: account 10 is not a detail account - period not closed."}}) {
         std::vector<TransactionRecord> records = {Line(100, 5), Line(3000, -10), c.bad,
                                                   Line(1000, 7)};
         Company(kChart, records);
@@ -103,6 +109,43 @@ TEST_F(EndOfPeriodTest, RefusesAPeriodWithARecordItCannotPost) {
         EXPECT_EQ(Balances(), before);
         EXPECT_EQ(h.ReadFile("SMALL.GL3"), RecordsFile(records));
         EXPECT_FALSE(h.Exists("~SMALL.GL3"));
+        EXPECT_EQ(h.device.bells(), bells + 1);
+    }
+}
+
+// Posted out of balance, the chart would no longer add up to zero and the company could not be
+// opened again: nothing is posted, archived or marked changed.
+TEST_F(EndOfPeriodTest, RefusesAPeriodOutOfBalance) {
+    struct Case {
+        std::vector<TransactionRecord> records;
+        std::string refusal;
+    };
+    for (const Case& c : {
+             Case{{Line(100, 1000), Line(1000, -2000)},
+                  "Transactions out of balance by $ 10.00- - period not closed"},
+             Case{{Line(100, 1), Line(1000, 0)},
+                  "Transactions out of balance by $ 0.01 - period not closed"},
+             Case{{Line(100, 123456789), Line(3000, -2), Line(1000, -123456780)},
+                  "Transactions out of balance by $ 0.07 - period not closed"},
+             Case{{Line(150, 123456789), Line(3000, 1)},
+                  "Transactions out of balance by $ 1,234,567.90 - period not closed"},
+             // A blank account is not posted, so its amount does not count.
+             Case{{TransactionRecord{"", "JE", "121526", "", "", "5"}, Line(100, 1000)},
+                  "Transactions out of balance by $ 10.00 - period not closed"},
+         }) {
+        Company(kChart, c.records);
+        ASSERT_EQ(BuildTransactionIndex(h.ledger.books), IndexOutcome::kReady);
+        EXPECT_EQ(PlanPeriodPosting(h.ledger.books).refusal, c.refusal);
+        h.ledger.books.CloseAllFiles();
+
+        int bells = h.device.bells();
+        Close();
+        EXPECT_EQ(Balances(), (std::vector<double>{0, 0, 0, 0, -100000, 100000}));
+        EXPECT_EQ(h.ReadFile("SMALL.GL2"), FormatChart(ChartOfAccounts{kChart}));
+        EXPECT_EQ(h.ReadFile("SMALL.GL3"), RecordsFile(c.records));
+        EXPECT_FALSE(h.Exists("~SMALL.GL3"));
+        EXPECT_FALSE(h.Exists("~SMALL.GL2"));
+        EXPECT_FALSE(h.ledger.books.ChartChanged);
         EXPECT_EQ(h.device.bells(), bells + 1);
     }
 }

@@ -82,13 +82,13 @@ bool IncomeStatement::Row(ReportRun& run, int slot) {
             break;
         case 13:
             SubtotalBlock(run);
-            PrintIncomeLine(run, "GROSS PROFIT", PeriodRunning, YearRunning);
+            PrintIncomeLine(run, "GROSS PROFIT", totals_.PeriodRunning, totals_.YearRunning);
             PrintBlankLine(run);
             PrintAccountNameLine(run, slot);
             break;
         case 14:
             SubtotalBlock(run);
-            PrintIncomeLine(run, account.AccountName, PeriodRunning, YearRunning);
+            PrintIncomeLine(run, account.AccountName, totals_.PeriodRunning, totals_.YearRunning);
             PrintIncomeRule(run);
             break;
         case 15:
@@ -103,7 +103,8 @@ bool IncomeStatement::Row(ReportRun& run, int slot) {
 
 void IncomeStatement::Close(ReportRun& run) {
     SubtotalBlock(run);
-    PrintIncomeLine(run, NetLabel(PeriodRunning, YearRunning), PeriodRunning, YearRunning);
+    PrintIncomeLine(run, NetLabel(totals_.PeriodRunning, totals_.YearRunning),
+                    totals_.PeriodRunning, totals_.YearRunning);
     PrintIncomeDoubleRule(run);
 }
 
@@ -120,27 +121,24 @@ void IncomeStatement::DetailRow(ReportRun& run, const Account& account) {
     std::string label =
         "  " + TextColumn(account.AccountName, 24) + " " + std::to_string(account.AccountNumber);
     PrintIncomeLine(run, label, period, year);
-    PeriodSubtotal += period;
-    PeriodRunning += period;
-    YearSubtotal += year;
-    YearRunning += year;
+    totals_.PeriodSubtotal += period;
+    totals_.PeriodRunning += period;
+    totals_.YearSubtotal += year;
+    totals_.YearRunning += year;
 }
 
 void IncomeStatement::SubtotalBlock(ReportRun& run) {
     PrintIncomeRule(run);
-    PrintIncomeLine(run, "", PeriodSubtotal, YearSubtotal);
-    PeriodSubtotal = 0;
-    YearSubtotal = 0;
+    PrintIncomeLine(run, "", totals_.PeriodSubtotal, totals_.YearSubtotal);
+    totals_.PeriodSubtotal = 0;
+    totals_.YearSubtotal = 0;
     PrintIncomeRule(run);
 }
 
 // Code 11 heads the income statement: every total starts from it.
 void IncomeStatement::StartStatement(ReportRun& run, int slot) {
     PrintAccountNameLine(run, slot);
-    PeriodSubtotal = 0;
-    YearSubtotal = 0;
-    PeriodRunning = 0;
-    YearRunning = 0;
+    totals_ = IncomeTotals{};
 }
 
 }  // namespace ledger

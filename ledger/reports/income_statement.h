@@ -16,6 +16,14 @@ struct PercentBase {
 // Reads the whole TransactionsFile in record order and closes it; an empty file is discarded.
 PercentBase ComputePercentBase(CompanyBooks& books);
 
+// The running totals of the income statement, as the statement names them.
+struct IncomeTotals {
+    double PeriodSubtotal = 0;  // since the last code 11, 12, 13 or 14
+    double YearSubtotal = 0;
+    double PeriodRunning = 0;  // since the last code 11
+    double YearRunning = 0;
+};
+
 // Main-menu choice 7: each income-statement account's period and year to date, with their
 // percentages of the base, the subtotals and the closing net line.
 class IncomeStatement : public ReportRows {
@@ -31,10 +39,7 @@ class IncomeStatement : public ReportRows {
     void StartStatement(ReportRun& run, int slot);
 
     PercentBase base_;
-    double PeriodSubtotal = 0;  // since the last code 11, 12, 13 or 14
-    double YearSubtotal = 0;
-    double PeriodRunning = 0;  // since the last code 11
-    double YearRunning = 0;
+    IncomeTotals totals_;
 };
 
 }  // namespace ledger

@@ -37,21 +37,21 @@ void PrintReportHeading(ReportRun& run) {
     switch (run.kind) {
         case ReportKind::kTransactionListing:
             // The rule fills the printer line, so the printer ends it once by itself.
-            PrintHeadingLines(printer, title, "Transaction Listing", ledger.PeriodLine,
+            PrintHeadingLines(printer, title, "Transaction Listing", ledger.periodLine,
                               std::string(132, '-'));
             break;
         case ReportKind::kGeneralLedger:
-            PrintHeadingLines(printer, title, "General Ledger", ledger.PeriodLine,
+            PrintHeadingLines(printer, title, "General Ledger", ledger.periodLine,
                               std::string(80, '-'));
             break;
         case ReportKind::kBalanceSheet:
             PrintHeadingLines(printer, CentredTitle(title), std::string(34, ' ') + "Balance Sheet",
-                              std::string(29, ' ') + ledger.BalanceSheetDateLine, "");
+                              std::string(29, ' ') + ledger.balanceSheetDateLine, "");
             break;
         case ReportKind::kIncomeStatement:
             PrintHeadingLines(printer, CentredTitle(title),
                               std::string(32, ' ') + "Income Statement",
-                              std::string(21, ' ') + ledger.IncomeStatementDateLine, "");
+                              std::string(21, ' ') + ledger.incomeStatementDateLine, "");
             break;
     }
     run.LineCount = kHeadingLineCount;

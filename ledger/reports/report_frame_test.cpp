@@ -14,9 +14,9 @@ class ReportFrameTest : public ::testing::Test {
   protected:
     ReportFrameTest() {
         h.ledger.books.CompanyTitle = "Acme Widgets Co";
-        h.ledger.BalanceSheetDateLine = "As At Thu, Dec 31, 2026";
-        h.ledger.IncomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
-        h.ledger.PeriodLine = "Period Ended Thu, Dec 31, 2026";
+        h.ledger.balanceSheetDateLine = "As At Thu, Dec 31, 2026";
+        h.ledger.incomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
+        h.ledger.periodLine = "Period Ended Thu, Dec 31, 2026";
     }
 
     std::string Heading(ReportKind kind) {

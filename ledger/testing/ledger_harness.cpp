@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ledger/frame/startup.h"
 #include "ledger/menu_actions.h"
 
 namespace ledger::testing {
@@ -56,10 +57,11 @@ LedgerOutcome LedgerHarness::RunProgram() {
 void LedgerHarness::OpenCompany(const std::string& name, const std::string& periodEndDate) {
     LoadCompany(ledger.books, name);
     ledger.printer.SetWidth(132);
+    ledger.VideoSegment = ChooseVideoSegment(ledger.con);
     ledger.PeriodEndDate = periodEndDate;
-    ledger.BalanceSheetDateLine = "As At " + periodEndDate;
-    ledger.IncomeStatementDateLine = "For The Period Ended " + periodEndDate;
-    ledger.PeriodLine = "Period Ended " + periodEndDate;
+    ledger.balanceSheetDateLine = "As At " + periodEndDate;
+    ledger.incomeStatementDateLine = "For The Period Ended " + periodEndDate;
+    ledger.periodLine = "Period Ended " + periodEndDate;
 }
 
 std::string LedgerHarness::Screen() const {

@@ -1,4 +1,4 @@
-#include "access_gate.h"
+#include "mover/tests/access_gate.h"
 
 #include <fcntl.h>
 #include <poll.h>

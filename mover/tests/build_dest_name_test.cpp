@@ -1,4 +1,4 @@
-#include "build_dest_name.h"
+#include "mover/build_dest_name.h"
 
 #include <gtest/gtest.h>
 

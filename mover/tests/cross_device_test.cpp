@@ -2,17 +2,16 @@
 // mounts when it runs as root, else /dev/shm when that is another file system.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "access_gate.h"
-#include "mover_process.h"
-#include "test_tree.h"
+#include "mover/tests/access_gate.h"
+#include "mover/tests/file_flags.h"
+#include "mover/tests/mover_process.h"
+#include "mover/tests/test_tree.h"
 
 namespace mover::testing {
 namespace {
@@ -83,7 +82,7 @@ TEST_F(CrossDeviceTest, MovesADirectoryWholeWithTimesAndPermissions) {
 
     const MoverResult result = RunMover({"SUB", "B:"}, source_.path(), DriveB(target_));
 
-    EXPECT_EQ(result.out, "B:A.DAT\r\nB:B\r\nB:L\r\n");
+    EXPECT_EQ(result.out, "B:A.DAT\nB:B\nB:L\n");
     EXPECT_EQ(result.exit_status, 18);
     EXPECT_EQ(Names(target_), (std::vector<std::string>{"A.DAT", "B", "L"}));
     EXPECT_EQ(ReadFile(target_ / "A.DAT"), content);
@@ -103,7 +102,7 @@ TEST_F(CrossDeviceTest, KeepsAFileOnTheOtherDriveWithoutTheOption) {
 
     const MoverResult result = RunMover({"SUB/*.TXT", "B:"}, source_.path(), DriveB(target_));
 
-    EXPECT_EQ(result.out, "B:A.TXT\r\nB:B.TXT\r\nFile already exists\r\n");
+    EXPECT_EQ(result.out, "B:A.TXT\nB:B.TXT\nFile already exists\n");
     EXPECT_EQ(result.exit_status, 18);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=old"}));
     EXPECT_EQ(TreeListing(source_.path()), (std::vector<std::string>{"SUB/", "SUB/B.TXT=new"}));
@@ -115,7 +114,7 @@ TEST_F(CrossDeviceTest, ReplacesAFileOnTheOtherDriveWithTheOption) {
 
     const MoverResult result = RunMover({"SUB/*.TXT", "B:", "/D"}, source_.path(), DriveB(target_));
 
-    EXPECT_EQ(result.out, "B:A.TXT\r\nB:B.TXT\r\n");
+    EXPECT_EQ(result.out, "B:A.TXT\nB:B.TXT\n");
     EXPECT_EQ(result.exit_status, 18);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=new"}));
     EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"SUB/"});
@@ -133,7 +132,7 @@ TEST_F(CrossDeviceTest, NeverReplacesAFileThatTheRunMoved) {
         const MoverResult result =
             RunMover({"*.TXT", "B:ALL.TXT", "/D"}, source_.path(), DriveB(target_));
 
-        EXPECT_EQ(result.out, "B:ALL.TXT\r\nB:ALL.TXT\r\nFile already exists\r\n");
+        EXPECT_EQ(result.out, "B:ALL.TXT\nB:ALL.TXT\nFile already exists\n");
         EXPECT_EQ(result.exit_status, 18);
         EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"ALL.TXT=a"});
         EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"B.TXT=b"});
@@ -158,7 +157,7 @@ TEST_F(CrossDeviceTest, ReportsAMissingDirectoryOnTheOtherDriveAsACreateError) {
         const MoverResult result = RunMover({"A.TXT", c.dest}, source_.path(), DriveB(target_));
 
         const std::string shown = DisplayedName(c.dest);
-        EXPECT_EQ(result.out, shown + "\r\nCreate error\r\n");
+        EXPECT_EQ(result.out, shown + "\nCreate error\n");
         EXPECT_EQ(result.err, "mover: " + shown + ": " + c.reason + "\n");
         EXPECT_EQ(result.exit_status, 3);
         EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"A.TXT=a"});
@@ -178,7 +177,7 @@ TEST_F(CrossDeviceTest, RefusesAFileLargerThanTheFreeSpaceAndCreatesNothing) {
     const MoverResult result = RunMover({"*.DAT", "B:"}, source_.path(), DriveB(small->path()));
 
     // The file moved before the failure stays moved.
-    EXPECT_EQ(result.out, "B:A.DAT\r\nB:BIG.DAT\r\nInsufficient disk space\r\n");
+    EXPECT_EQ(result.out, "B:A.DAT\nB:BIG.DAT\nInsufficient disk space\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"A.DAT=small"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
@@ -196,7 +195,7 @@ TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheSpaceIsShort) {
     const MoverResult result =
         RunMover({"BIG.DAT", "B:OLD.DAT", "/D"}, source_.path(), DriveB(small->path()));
 
-    EXPECT_EQ(result.out, "B:OLD.DAT\r\nInsufficient disk space\r\n");
+    EXPECT_EQ(result.out, "B:OLD.DAT\nInsufficient disk space\n");
     EXPECT_EQ(result.err, "mover: B:OLD.DAT: No space left on device\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"OLD.DAT=old"});
@@ -223,7 +222,7 @@ TEST_F(CrossDeviceTest, ReplacesTheOldDestinationOnlyWithTheCompleteCopy) {
     ASSERT_EQ(during.size(), 2u);
     EXPECT_TRUE(during[0].starts_with(".mover-")) << during[0];
     EXPECT_EQ(during[1], "OLD.DAT=old");
-    EXPECT_EQ(result.out, "B:OLD.DAT\r\n");
+    EXPECT_EQ(result.out, "B:OLD.DAT\n");
     EXPECT_EQ(result.exit_status, 18);
     EXPECT_EQ(Names(target_), std::vector<std::string>{"OLD.DAT"});
     EXPECT_EQ(ReadFile(target_ / "OLD.DAT"), content);
@@ -250,7 +249,7 @@ TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheDiskFillsDuringTheCopy) {
     gate->Release();
     const MoverResult result = run.Finish();
 
-    EXPECT_EQ(result.out, "B:OLD.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.out, "B:OLD.DAT\nAccess denied\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(Names(small->path()), (std::vector<std::string>{"FILLER", "OLD.DAT"}));
     EXPECT_EQ(ReadFile(small->path() / "OLD.DAT"), "old");
@@ -278,7 +277,7 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
     gate->Release();
     const MoverResult result = run.Finish();
 
-    EXPECT_EQ(result.out, "B:BIG.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.out, "B:BIG.DAT\nAccess denied\n");
     EXPECT_EQ(result.err, "mover: B:BIG.DAT: No space left on device\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(Names(small->path()), std::vector<std::string>{"FILLER"});
@@ -312,12 +311,66 @@ TEST_F(CrossDeviceTest, KeepsASourceThatChangesSizeDuringTheCopy) {
         gate->Release();
         const MoverResult result = run.Finish();
 
-        EXPECT_EQ(result.out, "B:A.DAT\r\nAccess denied\r\n");
-        EXPECT_EQ(result.err, "mover: A.DAT: changed size while it was copied\n");
+        EXPECT_EQ(result.out, "B:A.DAT\nAccess denied\n");
+        EXPECT_EQ(result.err, "mover: A.DAT: changed while it was copied\n");
         EXPECT_EQ(result.exit_status, 3);
         EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
         EXPECT_EQ(fs::file_size(source_ / "A.DAT"), c.size_after);
     }
+}
+
+// A source written in place while it is copied, its size unchanged: the copy may have missed
+// the change, so the source stays, changed, and no copy is left.
+TEST_F(CrossDeviceTest, KeepsASourceWrittenInPlaceDuringTheCopy) {
+    const std::string content = RandomBytes(32 * 1024 * 1024, 12);
+    WriteFile(source_ / "BIG.DAT", content);
+    SetTimes(source_ / "BIG.DAT", {1'234'567'890, 0});
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "BIG.DAT", AccessGate::At::kRead);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"BIG.DAT", "B:"}, source_.path(), DriveB(target_));
+    ASSERT_TRUE(gate->WaitForAccess());
+    const int writer = open((source_ / "BIG.DAT").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(pwrite(writer, "CHANGED", 7, 16 * 1024 * 1024), 7);
+    close(writer);
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(result.out, "B:BIG.DAT\nAccess denied\n");
+    EXPECT_EQ(result.err, "mover: BIG.DAT: changed while it was copied\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(source_ / "BIG.DAT").substr(16 * 1024 * 1024, 7), "CHANGED");
+}
+
+// A file of a batch appended to after its copy was made, while a later file is copied: the
+// files before it are moved, it and the ones after it stay, its change kept.
+TEST_F(CrossDeviceTest, KeepsASourceChangedWhileItsBatchWaits) {
+    CreateTree(source_.path(), {"A.DAT=a", "B.DAT=b", "C.DAT=c", "D.DAT=d"});
+    const std::unique_ptr<AccessGate> gate =
+        AccessGate::Create(source_ / "D.DAT", AccessGate::At::kOpen);
+    if (!gate) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"*.DAT", "B:"}, source_.path(), DriveB(target_));
+    ASSERT_TRUE(gate->WaitForAccess());
+    const int writer = open((source_ / "C.DAT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "+", 1), 1);
+    close(writer);
+    gate->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(result.out, "B:A.DAT\nB:B.DAT\nB:C.DAT\nAccess denied\n");
+    EXPECT_EQ(result.err, "mover: C.DAT: changed while it was copied\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.DAT=a", "B.DAT=b"}));
+    EXPECT_EQ(TreeListing(source_.path()), (std::vector<std::string>{"C.DAT=c+", "D.DAT=d"}));
 }
 
 TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenASignalEndsTheCopy) {
@@ -339,7 +392,7 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenASignalEndsTheCopy) {
     const MoverResult result = run.Finish();
 
     EXPECT_EQ(result.signal, SIGTERM);
-    EXPECT_EQ(result.out, "B:BIG.DAT\r\n");
+    EXPECT_EQ(result.out, "B:BIG.DAT\n");
     EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
 }
@@ -366,7 +419,7 @@ TEST_F(CrossDeviceTest, LeavesEveryFileWholeWhenASignalEndsABatch) {
     EXPECT_EQ(during.size(), 3u);
     EXPECT_EQ(CopiesInTheMaking(target_), 0u);
     EXPECT_EQ(result.signal, SIGTERM);
-    EXPECT_EQ(result.out, "B:A.DAT\r\n");
+    EXPECT_EQ(result.out, "B:A.DAT\n");
     EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"A.DAT=a"});
     EXPECT_EQ(Names(source_.path()),
               (std::vector<std::string>{"B.DAT", "C.DAT", "D.DAT", "E.DAT"}));
@@ -398,7 +451,7 @@ TEST_F(CrossDeviceTest, SettlesTheFilesBeforeACopyThatFailsInABatch) {
     const MoverResult result = run.Finish();
 
     EXPECT_EQ(waiting, 2u);
-    EXPECT_EQ(result.out, "B:A.DAT\r\nB:B.DAT\r\nB:C.DAT\r\nB:D.DAT\r\nAccess denied\r\n");
+    EXPECT_EQ(result.out, "B:A.DAT\nB:B.DAT\nB:C.DAT\nB:D.DAT\nAccess denied\n");
     EXPECT_EQ(result.err, "mover: B:D.DAT: No space left on device\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(Names(small->path()),
@@ -417,52 +470,23 @@ TEST_F(CrossDeviceTest, SettlesABatchBeforeARenameOnTheSameFileSystem) {
 
     const MoverResult result = RunMover({"*.DAT", "?\\*.*"}, source_.path());
 
-    EXPECT_EQ(result.out, "M/M1.DAT\r\nM/M2.DAT\r\nN/N1.DAT\r\n");
+    EXPECT_EQ(result.out, "M/M1.DAT\nM/M2.DAT\nN/N1.DAT\n");
     EXPECT_EQ(result.exit_status, 18);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"M1.DAT=m1", "M2.DAT=m2"}));
     EXPECT_EQ(Names(source_.path()), (std::vector<std::string>{"M", "N/", "N/N1.DAT"}));
 }
 
-// Marks a file so that it cannot be deleted, as long as the object lives.
-class Undeletable {
-  public:
-    explicit Undeletable(const fs::path& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        int flags = 0;
-        if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            marked_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~Undeletable() {
-        int flags = 0;
-        if (marked_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    Undeletable(const Undeletable&) = delete;
-    Undeletable& operator=(const Undeletable&) = delete;
-    bool marked() const { return marked_; }
-
-  private:
-    int fd_;
-    bool marked_ = false;
-};
-
 // A source that cannot be deleted once the batch is in place: its complete copy stays, and
 // the copies after it are taken back, so that those files are where they were.
 TEST_F(CrossDeviceTest, TakesBackTheRestOfABatchAfterASourceThatCannotBeDeleted) {
     CreateTree(source_.path(), {"A.DAT=a", "B.DAT=b", "C.DAT=c", "D.DAT=d"});
-    const Undeletable marked(source_ / "C.DAT");
+    const FileFlagMark marked(source_ / "C.DAT", FileFlagMark::Flag::kImmutable);
     if (!marked.marked()) {
         GTEST_SKIP() << "marking a file immutable needs root and a file system that keeps it";
     }
     const MoverResult result = RunMover({"*.DAT", "B:"}, source_.path(), DriveB(target_));
 
-    EXPECT_EQ(result.out, "B:A.DAT\r\nB:B.DAT\r\nB:C.DAT\r\nDelete error\r\n");
+    EXPECT_EQ(result.out, "B:A.DAT\nB:B.DAT\nB:C.DAT\nDelete error\n");
     EXPECT_EQ(result.err, "mover: C.DAT: Operation not permitted\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.DAT=a", "B.DAT=b", "C.DAT=c"}));
@@ -483,7 +507,7 @@ TEST_F(CrossDeviceTest, OneBatchNeverReplacesACopyItPlaced) {
         CreateTree(target_, c.before);
         const MoverResult result = RunMover(c.args, source_.path(), DriveB(target_));
 
-        EXPECT_EQ(result.out, "B:A.TXT\r\nB:B.TXT\r\nB:B.TXT\r\nFile already exists\r\n");
+        EXPECT_EQ(result.out, "B:A.TXT\nB:B.TXT\nB:B.TXT\nFile already exists\n");
         EXPECT_EQ(result.exit_status, 18);
         EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=bx"}));
         EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"BY.TXT=by"});

@@ -1,4 +1,4 @@
-#include "dos_error.h"
+#include "mover/dos_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "drive_map.h"
+#include "mover/drive_map.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 
-#include "dos_path.h"
+#include "mover/dos_path.h"
 
 namespace mover {
 namespace {

@@ -1,4 +1,4 @@
-#include "mover_process.h"
+#include "mover/tests/mover_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "mover_process.h"
-#include "test_tree.h"
+#include "mover/tests/mover_process.h"
+#include "mover/tests/test_tree.h"
 
 namespace mover::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "test_tree.h"
+#include "mover/tests/test_tree.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "wildcard.h"
+#include "mover/wildcard.h"
 
 #include <gtest/gtest.h>
 

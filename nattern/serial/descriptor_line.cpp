@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern::serial {
 namespace {
@@ -36,10 +36,10 @@ void DescriptorLine::Open(const std::string& openText) {
     Close();
     std::optional<OpenSettings> settings = ParseOpenText(openText);
     if (!settings) {
-        throw Fail(64, "the line cannot be set to " + openText);
+        throw Fail(error::kBadFileName, "the line cannot be set to " + openText);
     }
     if (std::optional<std::string> refused = RefusedSetting(*settings)) {
-        throw Fail(64, Name() + ": " + *refused);
+        throw Fail(error::kBadFileName, Name() + ": " + *refused);
     }
     fd_ = Connect(*settings);
     settings_ = settings;
@@ -72,8 +72,8 @@ void DescriptorLine::Close() {
     lineError_ = false;
 }
 
-void DescriptorLine::GoneAway(int error) {
-    diagnostic_ = Name() + ": the line went away: " + std::strerror(error);
+void DescriptorLine::GoneAway(int cause) {
+    diagnostic_ = Name() + ": the line went away: " + std::strerror(cause);
     if (!options_.reconnect || !settings_) {
         gone_ = true;
         return;
@@ -128,10 +128,10 @@ int DescriptorLine::WaitDescriptor() const {
 
 void DescriptorLine::Send(std::string_view bytes) {
     if (!IsOpen()) {
-        throw Failure{52, "the line is not open"};
+        throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     if (gone_) {
-        throw Failure{57, diagnostic_};
+        throw Failure{error::kDeviceIoError, diagnostic_};
     }
     if (lost_) {
         return;
@@ -190,7 +190,7 @@ void DescriptorLine::Flush() {
                 return;
             }
             goneReported_ = true;
-            throw Failure{57, diagnostic_};
+            throw Failure{error::kDeviceIoError, diagnostic_};
         }
         pollfd ready{fd_, POLLOUT, 0};
         if (poll(&ready, 1, kPollSliceMs) == 0) {
@@ -199,7 +199,7 @@ void DescriptorLine::Flush() {
             queued = now;
             if (idle >= kWriteTimeoutMs) {
                 keepRest();
-                throw Failure{24, "the line took no byte for five seconds"};
+                throw Failure{error::kDeviceTimeout, "the line took no byte for five seconds"};
             }
         }
     }
@@ -225,29 +225,29 @@ void DescriptorLine::Fill() {
 
 int DescriptorLine::Waiting() {
     if (!IsOpen()) {
-        throw Failure{52, "the line is not open"};
+        throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     TryReturn();
     Fill();
     if (gone_ && !goneReported_ && receivedCount_ == 0) {
         goneReported_ = true;
-        throw Failure{57, diagnostic_};
+        throw Failure{error::kDeviceIoError, diagnostic_};
     }
     return std::min(receivedCount_, kMostReported);
 }
 
 std::string DescriptorLine::Take(int count) {
     if (!IsOpen()) {
-        throw Failure{52, "the line is not open"};
+        throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     // The bytes stay in the buffer for the next look; only the report is made now.
     if (overrun_) {
         overrun_ = false;
-        throw Failure{69, "the receive buffer overflowed"};
+        throw Failure{error::kBufferOverflow, "the receive buffer overflowed"};
     }
     if (lineError_) {
         lineError_ = false;
-        throw Failure{57, "a parity or framing error on the line"};
+        throw Failure{error::kDeviceIoError, "a parity or framing error on the line"};
     }
     count = std::clamp(count, 0, receivedCount_);
     std::string block(reinterpret_cast<const char*>(received_.data()), static_cast<size_t>(count));
@@ -268,7 +268,7 @@ void DescriptorLine::WriteLineControl(uint8_t value) {
 
 bool DescriptorLine::ToggleModemLine(ModemLine which) {
     if (!IsOpen()) {
-        throw Failure{52, "the line is not open"};
+        throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     bool& on = which == ModemLine::kDtr ? dtr_ : rts_;
     if (fd_ >= 0 && !gone_) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 #include "nattern/serial/open_text.h"
 #include "nattern/serial/return_watch.h"
 #include "nattern/serial/serial_line.h"
@@ -75,7 +75,7 @@ class DescriptorLine : public SerialLine {
     bool IsOpen() const { return fd_ >= 0 || lost_; }
     size_t Queued() const;
     void Fill();
-    void GoneAway(int error);
+    void GoneAway(int cause);
     void TryReturn();
 
     LineOptions options_;

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern::serial {
 namespace {
@@ -65,32 +65,34 @@ int DeviceLine::RetryDelayMs(int) const {
 
 int DeviceLine::OpenDevice() {
     if (IsControllingTerminal(path_)) {
-        throw Fail(64, path_ + " is the terminal that nattern runs in, not a serial line");
+        throw Fail(error::kBadFileName,
+                   path_ + " is the terminal that nattern runs in, not a serial line");
     }
     int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         return fd;
     }
-    int error = errno;
-    std::string reason = path_ + ": " + std::strerror(error);
-    if (error == EBUSY) {
-        throw Fail(57, path_ + " is in use by another program");
+    int cause = errno;
+    std::string reason = path_ + ": " + std::strerror(cause);
+    if (cause == EBUSY) {
+        throw Fail(error::kDeviceIoError, path_ + " is in use by another program");
     }
-    if (error == ENOENT || error == ENODEV || error == ENXIO) {
-        throw Fail(68, reason);
+    if (cause == ENOENT || cause == ENODEV || cause == ENXIO) {
+        throw Fail(error::kDeviceUnavailable, reason);
     }
-    if (error == EACCES || error == EPERM) {
-        throw Fail(70, reason +
-                           " (your user must be allowed to use serial devices: on Debian, a member "
-                           "of the dialout group)");
+    if (cause == EACCES || cause == EPERM) {
+        throw Fail(error::kWriteProtected,
+                   reason +
+                       " (your user must be allowed to use serial devices: on Debian, a member "
+                       "of the dialout group)");
     }
-    throw Fail(ErrorCodeOf(error), reason);
+    throw Fail(ErrorCodeOf(cause), reason);
 }
 
 // The lock that other serial programs look for; nothing of the device is touched before it.
 void DeviceLine::TakeForThisProcess(int fd) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        throw Fail(57, path_ + " is in use by another program");
+        throw Fail(error::kDeviceIoError, path_ + " is in use by another program");
     }
 }
 
@@ -112,24 +114,26 @@ int DeviceLine::Connect(const OpenSettings& settings) {
 void DeviceLine::SetUp(int fd, const OpenSettings& settings) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || ReadDeviceMode(fd, before_) != 0) {
-        throw Fail(64, path_ + ": not a serial device");
+        throw Fail(error::kBadFileName, path_ + ": not a serial device");
     }
     DeviceMode wanted = RawDeviceMode(settings, options().hardwareFlow, before_);
-    int error = WriteDeviceMode(fd, wanted);
-    if (error == EINVAL) {
+    int refusal = WriteDeviceMode(fd, wanted);
+    if (refusal == EINVAL) {
         // A driver that cannot take the frame (a pseudo-terminal has only 8 bits and no
         // parity) is used with the frame it has.
-        error = WriteDeviceMode(fd, WithFrameOf(wanted, before_));
+        refusal = WriteDeviceMode(fd, WithFrameOf(wanted, before_));
     }
     DeviceMode now;
-    if (error != 0 || ReadDeviceMode(fd, now) != 0) {
-        throw Fail(64, path_ + ": the device refuses " + std::to_string(settings.baud) + " baud, " +
-                           FrameText(wanted) + ": " + std::strerror(error));
+    if (refusal != 0 || ReadDeviceMode(fd, now) != 0) {
+        throw Fail(error::kBadFileName, path_ + ": the device refuses " +
+                                            std::to_string(settings.baud) + " baud, " +
+                                            FrameText(wanted) + ": " + std::strerror(refusal));
     }
     if (!SpeedCloseEnough(settings.baud, now.ospeed)) {
         WriteDeviceMode(fd, before_);
-        throw Fail(64, path_ + " cannot run at " + std::to_string(settings.baud) + " baud (it " +
-                           "would run at " + std::to_string(now.ospeed) + ")");
+        throw Fail(error::kBadFileName, path_ + " cannot run at " + std::to_string(settings.baud) +
+                                            " baud (it " + "would run at " +
+                                            std::to_string(now.ospeed) + ")");
     }
     if (FrameText(now) != FrameText(wanted)) {
         Note(path_ + " keeps " + FrameText(now) + " (it cannot take " + FrameText(wanted) + ")");
@@ -144,14 +148,16 @@ void DeviceLine::Disconnect(int fd) {
 
 void DeviceLine::SetBreak(bool on) {
     if (ioctl(fd(), on ? TIOCSBRK : TIOCCBRK) != 0) {
-        throw Failure{57, path_ + ": cannot set the break state: " + std::strerror(errno)};
+        throw Failure{error::kDeviceIoError,
+                      path_ + ": cannot set the break state: " + std::strerror(errno)};
     }
 }
 
 void DeviceLine::SetModemLine(ModemLine which, bool on) {
     int bit = which == ModemLine::kDtr ? TIOCM_DTR : TIOCM_RTS;
     if (ioctl(fd(), on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
-        throw Failure{64, path_ + " has no modem lines to switch: " + std::strerror(errno)};
+        throw Failure{error::kBadFileName,
+                      path_ + " has no modem lines to switch: " + std::strerror(errno)};
     }
 }
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern::serial {
 namespace {
@@ -51,7 +51,7 @@ int TcpLine::Connect(const OpenSettings&) {
     addrinfo* found = nullptr;
     int status = getaddrinfo(host_.c_str(), port_.c_str(), &hints, &found);
     if (status != 0) {
-        throw Fail(64, Name() + ": " + gai_strerror(status));
+        throw Fail(error::kBadFileName, Name() + ": " + gai_strerror(status));
     }
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
     int error = ENOENT;
@@ -75,13 +75,13 @@ int TcpLine::Connect(const OpenSettings&) {
 
 void TcpLine::SetBreak(bool on) {
     if (on) {
-        throw Failure{64, Name() + ": a network line cannot send a break"};
+        throw Failure{error::kBadFileName, Name() + ": a network line cannot send a break"};
     }
 }
 
 void TcpLine::SetModemLine(ModemLine which, bool) {
-    throw Failure{64, Name() + ": a network line cannot switch " +
-                          (which == ModemLine::kDtr ? "DTR" : "RTS")};
+    throw Failure{error::kBadFileName, Name() + ": a network line cannot switch " +
+                                           (which == ModemLine::kDtr ? "DTR" : "RTS")};
 }
 
 int TcpLine::RetryDelayMs(int tries) const {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "nattern/failure.h"
 #include "nattern/function_keys.h"
+#include "nattern/nattern_error.h"
 #include "nattern/tests/nattern_harness.h"
 
 namespace nattern {
@@ -84,7 +84,7 @@ TEST(DirectoryListing, ADriveLetterStandsForItsDirectory) {
 TEST(DirectoryListing, F9WithAMaskThatMatchesNothing) {
     NatternHarness h;
     h.device.Type("*.XYZ\r");
-    h.Run([&] { HandleFunctionKey(h.n, std::string(1, '\0') + '\x43'); });
+    h.Run([&] { HandleFunctionKey(h.n, console::Key::Extended(console::scan::kF9)); });
     EXPECT_EQ(h.Row(1).substr(0, 24), "< < filemask? > -->*.XYZ");
     EXPECT_EQ(h.Row(2).substr(0, 41), "*** ERROR #  53   FROM LINE #  8510  *** ");
     EXPECT_EQ(h.Row(3).substr(0, 6), "? --> ");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern::testing {
 

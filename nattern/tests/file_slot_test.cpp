@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "nattern/failure.h"
+#include "nattern/nattern_error.h"
 #include "nattern/tests/nattern_harness.h"
 
 namespace nattern {

@@ -37,23 +37,11 @@ TEST(LineSettings, EntriesAreCheckedAndStoredByTheirRules) {
         bool accepted;
         std::string stored;  // the field as text after the entry
     };
-    auto fieldText = [](const LineSettings& s, int field) {
-        switch (field) {
-            case 0:
-                return s.Baud;
-            case 1:
-                return s.Parity;
-            case 2:
-                return s.DataBits;
-            case 3:
-                return s.StopBits;
-            case 4:
-                return s.Duplex;
-            case 5:
-                return s.DebugMode;
-            default:
-                return std::to_string(s.BreakChar);
+    auto fieldText = [](const LineSettings& s, int field) -> std::string {
+        if (field < 6) {
+            return kParameterRows[static_cast<size_t>(field)].shown(s);
         }
+        return std::to_string(field == 6 ? s.BreakChar : s.XonChar);
     };
     for (const Case& c : std::vector<Case>{
              {0, "1200", true, "1200"},  {0, "300", true, "300"},   {0, "", false, "300"},
@@ -65,20 +53,25 @@ TEST(LineSettings, EntriesAreCheckedAndStoredByTheirRules) {
              {4, "x", false, "H"},       {5, "yes", true, "Y"},     {5, "q", false, "N"},
              {6, "\x03", true, "3"},     {6, "A", false, "27"},     {6, "\r", false, "27"},
              {6, "", false, "27"},       {6, "\x1e", true, "30"},   {6, "\x1f", false, "27"},
+             {7, "Q", true, "81"},       {7, "@", true, "0"},       {7, "", false, "17"},
+             {7, "\x03", true, "3"},
          }) {
         LineSettings s;
-        EXPECT_EQ(StoreEntry(s, c.field, c.entry, ""), c.accepted) << c.field << " " << c.entry;
+        EXPECT_EQ(kParameterRows[static_cast<size_t>(c.field)].store(s, c.entry, 0), c.accepted)
+            << c.field << " " << c.entry;
         EXPECT_EQ(fieldText(s, c.field), c.stored) << c.field << " " << c.entry;
     }
 }
 
 TEST(LineSettings, ASpeedFromTheStartUpOptionIsAcceptedBeside300And1200) {
     LineSettings s;
-    EXPECT_FALSE(StoreEntry(s, 0, "115200", ""));
-    EXPECT_TRUE(StoreEntry(s, 0, "115200", "115200"));
-    EXPECT_EQ(s.Baud, "115200");
-    EXPECT_EQ(SettingRowOf(s, 0, "115200").range, "300, 1200, 115200");
-    EXPECT_EQ(SettingRowOf(s, 0, "").range, "300, 1200");
+    const ParameterRow& baud = kParameterRows[0];
+    EXPECT_FALSE(baud.store(s, "115200", 0));
+    EXPECT_TRUE(baud.store(s, "115200", 115200));
+    EXPECT_EQ(s.Baud, 115200);
+    EXPECT_EQ(RangeText(baud, 115200), "300, 1200, 115200");
+    EXPECT_EQ(RangeText(baud, 0), "300, 1200");
+    EXPECT_EQ(RangeText(kParameterRows[1], 115200), "E, O, N");
 }
 
 TEST(LineSettings, CapitalsLoseThirtyTwoAboveZ) {
@@ -91,8 +84,12 @@ TEST(LineSettings, CapitalsLoseThirtyTwoAboveZ) {
 TEST(LineSettings, OpenTextOfTheSettings) {
     LineSettings s;
     EXPECT_EQ(OpenText(s), "COM1:300,E,7,1");
-    s.Baud = "1200";
+    s.Baud = 1200;
     EXPECT_EQ(OpenText(s), "COM1:1200,E,7,1");
+    s.Parity = ParityKind::kNone;
+    s.DataBits = 8;
+    s.StopBits = 2;
+    EXPECT_EQ(OpenText(s), "COM1:1200,N,8,2");
 }
 
 TEST(NumberText, ASpaceOrAMinusBeforeTheDigits) {

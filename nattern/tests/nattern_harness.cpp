@@ -35,8 +35,8 @@ int NatternHarness::RunProgram() {
 }
 
 void NatternHarness::Connect() {
-    line.Open(OpenText(n.settings));
-    n.term.LinkOpen = true;
+    line.Open(OpenText(n.LineSettings));
+    n.terminal.LinkOpen = true;
 }
 
 std::string NatternHarness::Screen() const {

@@ -78,8 +78,8 @@ TEST(ParameterEditor, EndKeepsTheRestAndTheConfirmationStoresIt) {
     Editor e;
     e.h.device.Type("1200\r").PressExtended(kEnd);
     e.Run();
-    EXPECT_EQ(e.h.n.settings.Baud, "1200");
-    EXPECT_EQ(e.h.n.settings.Parity, "E");
+    EXPECT_EQ(e.h.n.LineSettings.Baud, 1200);
+    EXPECT_EQ(e.h.n.LineSettings.Parity, ParityKind::kEven);
     EXPECT_EQ(e.h.Text(15, 11, 32), "These parameters okay? (Y/N) -->");
 
     Editor confirmed;
@@ -94,12 +94,12 @@ TEST(ParameterEditor, EntriesAreStoredAsTheyAreTypedAndShownOnTheNextDrawing) {
     e.h.device.Type("300\ro\r5\r2\rf\ry\r\x03");
     e.h.device.Type("Q\rn");
     e.Run();
-    const LineSettings& s = e.h.n.settings;
-    EXPECT_EQ(s.Parity, "O");
-    EXPECT_EQ(s.DataBits, "5");
-    EXPECT_EQ(s.StopBits, "2");
-    EXPECT_EQ(s.Duplex, "F");
-    EXPECT_EQ(s.DebugMode, "Y");
+    const LineSettings& s = e.h.n.LineSettings;
+    EXPECT_EQ(s.Parity, ParityKind::kOdd);
+    EXPECT_EQ(s.DataBits, 5);
+    EXPECT_EQ(s.StopBits, 2);
+    EXPECT_EQ(s.Duplex, DuplexKind::kFull);
+    EXPECT_EQ(s.DebugMode, DebugKind::kOn);
     EXPECT_EQ(s.BreakChar, 3);
     EXPECT_EQ(s.XonChar, 'Q');
     // "N" drew the list again with the values entered.
@@ -114,7 +114,7 @@ TEST(ParameterEditor, AnAtSignDisablesXonAndGoesToTheConfirmation) {
     }
     e.h.device.Type("@\r");
     e.Run();
-    EXPECT_EQ(e.h.n.settings.XonChar, 0);
+    EXPECT_EQ(e.h.n.LineSettings.XonChar, 0);
     EXPECT_EQ(e.h.Text(11, 40, 12), "* disabled *");
     EXPECT_EQ(e.h.Text(15, 11, 32), "These parameters okay? (Y/N) -->");
 
@@ -135,8 +135,8 @@ TEST(ParameterEditor, CursorDownOnEveryFieldKeepsEverything) {
     e.Run();
     EXPECT_EQ(e.h.Text(15, 11, 32), "These parameters okay? (Y/N) -->");
     LineSettings defaults;
-    EXPECT_EQ(e.h.n.settings.Baud, defaults.Baud);
-    EXPECT_EQ(e.h.n.settings.XonChar, defaults.XonChar);
+    EXPECT_EQ(e.h.n.LineSettings.Baud, defaults.Baud);
+    EXPECT_EQ(e.h.n.LineSettings.XonChar, defaults.XonChar);
 }
 
 }  // namespace

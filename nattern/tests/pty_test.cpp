@@ -32,6 +32,29 @@ std::string Slurp(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+// Whether the condition came true within the time; looked at again every 25 ms, since the
+// program works on its own time.
+template <typename Condition>
+bool Eventually(Condition condition, int milliseconds = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+// The file once it holds exactly the bytes, or what it holds when the time ran out.
+std::string FileOnceItHolds(const std::filesystem::path& path, const std::string& bytes) {
+    std::string held;
+    Eventually([&] { return (held = Slurp(path)) == bytes; });
+    return held;
+}
+
 class NatternOnALine : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -210,8 +233,10 @@ TEST_F(NatternOnALine, HalfDuplexEchoesAndFullDuplexShowsOnlyTheRemote) {
     pane_->WaitFor("COMMUNICATION CONTINUES");
     pane_->Keys({"q"});
     EXPECT_EQ(ReadLine(1), "q");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(pane_->Screen().find('q', pane_->Screen().find("CONTINUES")), std::string::npos);
+    // The key was handled before this mark arrived: an echo of it would stand before the mark.
+    Remote("!mark");
+    std::string screen = pane_->WaitFor("!mark");
+    EXPECT_EQ(screen.find('q', screen.find("CONTINUES")), std::string::npos) << screen;
 }
 
 TEST_F(NatternOnALine, AThreeLineSendIsPacedByXonAndAnXoffPausesIt) {
@@ -241,12 +266,15 @@ TEST_F(NatternOnALine, AThreeLineSendIsPacedByXonAndAnXoffPausesIt) {
 TEST_F(NatternOnALine, ACaptureHoldsExactlyTheBytesReceivedAndTheClosingByte) {
     Start();
     CaptureInto("CAP.TXT");
+    // Every byte value but the last line, which shows on the screen once all came in.
+    const std::string last = "\rend of burst";
     std::string burst;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; burst.size() + last.size() < 300; ++i) {
         burst.push_back(static_cast<char>((i * 7) % 256));
     }
+    burst += last;
     Remote(burst);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pane_->WaitFor("end of burst");
     EXPECT_NE(EndAndWait().find("--- COMMUNICATION ENDED ---"), std::string::npos);
     EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), burst + "\x1a");
 }
@@ -269,8 +297,7 @@ TEST_F(NatternOnALine, PrinterEchoGoesToTheLpt1File) {
     Remote("fine\r");
     pane_->WaitFor("fine");
     pane_->Keys({"F12"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Slurp(dir_ / "printer.txt"), "ok\r\nfine\r\n");
+    EXPECT_EQ(FileOnceItHolds(dir_ / "printer.txt", "ok\r\nfine\r\n"), "ok\r\nfine\r\n");
 }
 
 TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedOnceWithoutReconnecting) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "nattern/key_text.h"
 #include "nattern/tests/nattern_harness.h"
 
 namespace nattern {
@@ -14,29 +13,38 @@ using testing::NatternHarness;
 TEST(ReadLine, ReturnsWhatWasTypedOrTheKeyThatEndedTheEntry) {
     struct Case {
         std::vector<Key> keys;
+        EntryEnd end;
         std::string result;
     };
     const Key enter = Key::Char(13);
     const Key backspace = Key::Char(8);
     for (const Case& c : std::vector<Case>{
              {{Key::Char('A'), Key::Char('B'), Key::Char('C'), backspace, Key::Char('D'), enter},
+              EntryEnd::kEnter,
               "ABD"},
-             {{backspace, backspace, Key::Char('x'), enter}, "x"},
-             {{Key::Char('a'), Key::Char(3)}, "\x03"},
-             {{Key::Char('a'), Key::Extended(console::scan::kEnd)}, kEndKeyText},
-             {{Key::Char('a'), Key::Extended(console::scan::kDown)}, kCursorDownText},
-             {{Key::Char(27), Key::Char(9), Key::Char(127), enter}, "\x1b\t\x7f"},
-             {{Key::Char('a'), Key::Extended(console::scan::kF2), Key::Char('b'), enter}, "b"},
-             {{enter}, ""},
+             {{backspace, backspace, Key::Char('x'), enter}, EntryEnd::kEnter, "x"},
+             {{Key::Char('a'), Key::Char(3)}, EntryEnd::kCancel, "\x03"},
+             {{Key::Char('a'), Key::Extended(console::scan::kEnd)},
+              EntryEnd::kEndKey,
+              std::string(1, '\0') + '\x4f'},
+             {{Key::Char('a'), Key::Extended(console::scan::kDown)},
+              EntryEnd::kCursorDown,
+              std::string(1, '\0') + '\x50'},
+             {{Key::Char(27), Key::Char(9), Key::Char(127), enter}, EntryEnd::kEnter, "\x1b\t\x7f"},
+             {{Key::Char('a'), Key::Extended(console::scan::kF2), Key::Char('b'), enter},
+              EntryEnd::kEnter,
+              "b"},
+             {{enter}, EntryEnd::kEnter, ""},
          }) {
         NatternHarness h;
         for (Key key : c.keys) {
             h.device.Press(key);
         }
-        std::string result;
+        LineEntry result;
         h.Run([&] { result = ReadLine(h.n); });
         EXPECT_FALSE(h.scriptRanOut);
-        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(result.end, c.end) << c.result;
+        EXPECT_EQ(result.text, c.result);
     }
 }
 
@@ -44,8 +52,9 @@ TEST(ReadLine, EchoesAtTheCursorAndEndsTheLineAtEnter) {
     NatternHarness h;
     h.con.Locate(5, 10);
     h.device.Type("ABC\bD\r");
-    std::string result;
+    LineEntry result;
     h.Run([&] { result = ReadLine(h.n); });
+    EXPECT_EQ(result.text, "ABD");
     EXPECT_EQ(h.Text(5, 10, 4), "ABD ");
     EXPECT_EQ(h.con.Row(), 6);
     EXPECT_EQ(h.con.Column(), 1);
@@ -62,7 +71,7 @@ TEST(ReadLine, CtrlCAndTheEndKeyAreNotEchoed) {
 
 TEST(ReadLine, PrinterEchoTakesTypedCharactersAndTheBlankOfABackspace) {
     NatternHarness h;
-    h.n.term.PrinterEcho = true;
+    h.n.terminal.PrinterEcho = true;
     h.device.Type("ab\bc\r");
     h.Run([&] { ReadLine(h.n); });
     EXPECT_EQ(h.printed, "ab c\r\n");

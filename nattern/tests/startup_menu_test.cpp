@@ -132,7 +132,7 @@ TEST(Menu, F1StartsTheProgramOverWithTheDefaults) {
     h.RunProgram();
     EXPECT_EQ(h.line.opens.size(), 1u);
     EXPECT_EQ(h.line.closes, 1);
-    EXPECT_FALSE(h.n.term.LinkOpen);
+    EXPECT_FALSE(h.n.terminal.LinkOpen);
     EXPECT_EQ(h.Text(1, 35, 11), "DESCRIPTION");
 }
 

@@ -40,7 +40,7 @@ TEST(TerminalSession, TheBannerAndTheLineOpenedOncePerRun) {
 
 TEST(TerminalSession, TheOpenTextTakesTheParametersChosenBeforeTheFirstConnection) {
     NatternHarness h;
-    h.n.settings.Baud = "1200";
+    h.n.LineSettings.Baud = 1200;
     RunSession(h);
     EXPECT_EQ(h.line.opens, std::vector<std::string>{"COM1:1200,E,7,1"});
 }
@@ -54,7 +54,7 @@ TEST(TerminalSession, HalfDuplexEchoesTypedKeysAndFullDuplexOnlySendsThem) {
     EXPECT_EQ(half.Attribute(2, 1), MakeAttribute(7, 0));
 
     NatternHarness full;
-    full.n.settings.Duplex = "F";
+    full.n.LineSettings.Duplex = DuplexKind::kFull;
     full.device.Type("ab");
     full.device.Remote("ab");
     RunSession(full);
@@ -65,23 +65,23 @@ TEST(TerminalSession, HalfDuplexEchoesTypedKeysAndFullDuplexOnlySendsThem) {
 
 TEST(ShowChar, PlainDebugAndMaskedForms) {
     struct Case {
-        std::string debug;
+        DebugKind debug;
         bool mask;
         std::string received;
         std::string shown;  // row 2 from column 1
     };
     for (const Case& c : std::vector<Case>{
-             {"N", false, "a\nb\x07\tc", "abc"},
-             {"Y", false, "a\nb\x07\tc", "a^Jb^G^Ic"},
-             {"Y", false, "\x1b\x01\x1f", "^[^A\x1f"},
-             {"N", false, "\x1f\xe9\xff", "\x1f\xe9\xff"},
-             {"N", false, "ab\x7f\bc", "c"},
-             {"N", true, "pass", "****"},
-             {"Y", true, "pass", "****"},
+             {DebugKind::kOff, false, "a\nb\x07\tc", "abc"},
+             {DebugKind::kOn, false, "a\nb\x07\tc", "a^Jb^G^Ic"},
+             {DebugKind::kOn, false, "\x1b\x01\x1f", "^[^A\x1f"},
+             {DebugKind::kOff, false, "\x1f\xe9\xff", "\x1f\xe9\xff"},
+             {DebugKind::kOff, false, "ab\x7f\bc", "c"},
+             {DebugKind::kOff, true, "pass", "****"},
+             {DebugKind::kOn, true, "pass", "****"},
          }) {
         NatternHarness h;
-        h.n.settings.DebugMode = c.debug;
-        h.n.term.MaskNext = c.mask;
+        h.n.LineSettings.DebugMode = c.debug;
+        h.n.terminal.MaskNext = c.mask;
         h.device.Remote(c.received);
         RunSession(h);
         EXPECT_EQ(h.Text(2, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.received;
@@ -90,7 +90,7 @@ TEST(ShowChar, PlainDebugAndMaskedForms) {
 
 TEST(ShowChar, ColoursBySourceAndCarriageReturns) {
     NatternHarness h;
-    h.n.settings.DebugMode = "Y";
+    h.n.LineSettings.DebugMode = DebugKind::kOn;
     h.device.Remote("m\r");
     RunSession(h);
     EXPECT_EQ(h.Text(2, 1, 3), "m^M");
@@ -98,7 +98,7 @@ TEST(ShowChar, ColoursBySourceAndCarriageReturns) {
     EXPECT_EQ(h.con.Row(), 3);
 
     NatternHarness disk;
-    disk.n.term.Source = CharSource::kDisk;
+    disk.n.terminal.Source = CharSource::kDisk;
     disk.Run([&] { ShowChar(disk.n, 'd'); });
     EXPECT_EQ(disk.Attribute(1, 1), MakeAttribute(0, 7));
     EXPECT_EQ(disk.con.screen().attribute(), MakeAttribute(7, 0));  // set back afterwards
@@ -135,7 +135,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
             h->con.SetColour(2, 0);
             h->con.Write("an old screen");
             h->con.Locate(row, column);
-            h->n.term.Source = CharSource::kDisk;
+            h->n.terminal.Source = CharSource::kDisk;
         }
         ShowSent(whole.n, run);
         for (char c : run) {
@@ -146,7 +146,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
             } else {
                 ShowChar(byByte.n, code);
             }
-            byByte.n.term.Source = CharSource::kDisk;
+            byByte.n.terminal.Source = CharSource::kDisk;
         }
         for (int offset = 0; offset < console::TextScreen::kBytes; ++offset) {
             ASSERT_EQ(whole.con.screen().PeekByte(offset), byByte.con.screen().PeekByte(offset))
@@ -180,17 +180,17 @@ TEST(TerminalSession, ASendPausesAfterEachCarriageReturnUntilXon) {
     h.WriteFile("THREE.TXT", "one\r\ntwo\r\nthree\r\n\x1ajunk");
     h.Connect();
     h.n.TransferFile.OpenForReading("THREE.TXT");
-    h.n.term.SendFileName = "THREE.TXT";
+    h.n.terminal.SendFileName = "THREE.TXT";
     h.device.PressExtended(kF6);
     RunSession(h);
     EXPECT_EQ(h.line.sent, "one\r");
-    EXPECT_FALSE(h.n.term.SendReady);
+    EXPECT_FALSE(h.n.terminal.SendReady);
 
     NatternHarness paced;
     paced.WriteFile("THREE.TXT", "one\r\ntwo\r\nthree\r\n\x1ajunk");
     paced.Connect();
     paced.n.TransferFile.OpenForReading("THREE.TXT");
-    paced.n.term.SendFileName = "THREE.TXT";
+    paced.n.terminal.SendFileName = "THREE.TXT";
     paced.device.PressExtended(kF6)
         .Pass(1)
         .Remote("\x11")
@@ -201,7 +201,7 @@ TEST(TerminalSession, ASendPausesAfterEachCarriageReturnUntilXon) {
         .Pass(2);  // time for the closing tones
     RunSession(paced);
     EXPECT_EQ(paced.line.sent, "one\r\ntwo\r\nthree\r\n");
-    EXPECT_FALSE(paced.n.term.Sending);
+    EXPECT_FALSE(paced.n.terminal.Sending);
     EXPECT_EQ(paced.n.TransferFile.mode(), FileSlot::Mode::kEmpty);
     std::string screen = paced.Screen();
     EXPECT_NE(screen.find("<File 'THREE.TXT' closed -- transmission completed>\n <Send off>"),
@@ -226,7 +226,7 @@ TEST(TerminalSession, ASentFileIsEchoedInHalfDuplexAsTypedTextWouldBe) {
     h.device.PressExtended(kF6);
     RunSession(h);
     EXPECT_EQ(h.line.sent, sent);  // then it waits for XON
-    EXPECT_EQ(h.n.term.TransferCount, 14);
+    EXPECT_EQ(h.n.terminal.TransferCount, 14);
     // After " <Send on> " the echo of what was sent: typed text would show the same.
     EXPECT_EQ(h.Text(2, 12, 3), "xy ");
     EXPECT_EQ(h.Attribute(2, 12), MakeAttribute(0, 7));
@@ -238,19 +238,19 @@ TEST(TerminalSession, WithXonDisabledAnXoffPausesTheSendUntilAByteOfCodeZero) {
     NatternHarness h;
     std::string text(10000, 'x');
     h.WriteFile("LONG.TXT", text);
-    h.n.settings.XonChar = 0;
-    h.n.settings.Duplex = "F";
+    h.n.LineSettings.XonChar = 0;
+    h.n.LineSettings.Duplex = DuplexKind::kFull;
     h.Connect();
     h.n.TransferFile.OpenForReading("LONG.TXT");
     h.device.Remote("\x13").PressExtended(kF6);
     RunSession(h);
     EXPECT_LT(h.line.sent.size(), text.size());
-    EXPECT_FALSE(h.n.term.SendReady);
+    EXPECT_FALSE(h.n.terminal.SendReady);
 
     NatternHarness resumed;
     resumed.WriteFile("LONG.TXT", text);
-    resumed.n.settings.XonChar = 0;
-    resumed.n.settings.Duplex = "F";
+    resumed.n.LineSettings.XonChar = 0;
+    resumed.n.LineSettings.Duplex = DuplexKind::kFull;
     resumed.Connect();
     resumed.n.TransferFile.OpenForReading("LONG.TXT");
     resumed.device.Remote("\x13").PressExtended(kF6).Pass(1).Remote(std::string(1, '\0'));
@@ -261,7 +261,7 @@ TEST(TerminalSession, WithXonDisabledAnXoffPausesTheSendUntilAByteOfCodeZero) {
 TEST(TerminalSession, OnASlowLineTheSendGoesAsTheLineTakesItAndKeysStillAct) {
     NatternHarness h;
     h.WriteFile("LONG.TXT", std::string(20, 'x'));
-    h.n.settings.XonChar = 0;
+    h.n.LineSettings.XonChar = 0;
     h.Connect();
     h.n.TransferFile.OpenForReading("LONG.TXT");
     h.line.room = 5;
@@ -273,14 +273,14 @@ TEST(TerminalSession, OnASlowLineTheSendGoesAsTheLineTakesItAndKeysStillAct) {
 
     NatternHarness slow;
     slow.WriteFile("LONG.TXT", std::string(20, 'x'));
-    slow.n.settings.XonChar = 0;
+    slow.n.LineSettings.XonChar = 0;
     slow.Connect();
     slow.n.TransferFile.OpenForReading("LONG.TXT");
     slow.line.room = 0;  // a line that takes nothing for now
     slow.device.PressExtended(kF6).Pass(2);
     RunSession(slow);
     EXPECT_EQ(slow.line.sent, "");
-    EXPECT_TRUE(slow.n.term.Sending);  // waiting, looking again now and then
+    EXPECT_TRUE(slow.n.terminal.Sending);  // waiting, looking again now and then
 }
 
 TEST(TerminalSession, TogglesRefuseEachOther) {
@@ -288,15 +288,15 @@ TEST(TerminalSession, TogglesRefuseEachOther) {
     h.Connect();
     h.device.PressExtended(kF5).PressExtended(kF6);
     RunSession(h);
-    EXPECT_TRUE(h.n.term.Capturing);
+    EXPECT_TRUE(h.n.terminal.Capturing);
     EXPECT_NE(h.Screen().find(" <Capture on> <Send toggle ignored -- 'CAPTURE' already enabled>"),
               std::string::npos)
         << h.Screen();
 
     NatternHarness sending;
     sending.Connect();
-    sending.n.term.Sending = true;
-    sending.n.term.SendReady = false;
+    sending.n.terminal.Sending = true;
+    sending.n.terminal.SendReady = false;
     sending.WriteFile("F.TXT", "abc");
     sending.n.TransferFile.OpenForReading("F.TXT");
     sending.device.PressExtended(kF5);
@@ -315,16 +315,16 @@ TEST(TerminalSession, ACaptureHoldsTheReceivedBytesInBlocksOfAtMost255) {
     h.device.PressExtended(kF5).Remote(burst);
     RunSession(h);
     EXPECT_EQ(h.line.takes, (std::vector<int>{255, 45}));
-    EXPECT_EQ(h.n.term.TransferCount, 300);
+    EXPECT_EQ(h.n.terminal.TransferCount, 300);
     EXPECT_EQ(h.ReadFile("CAP.TXT"), burst.substr(0, 256));  // whole records so far
     h.n.TransferFile.Close();
     EXPECT_EQ(h.ReadFile("CAP.TXT"), burst + "\x1a");
 }
 
 TEST(TerminalSession, ARandomBurstIsCapturedWholeInEitherDisplayMode) {
-    for (const char* debug : {"N", "Y"}) {
+    for (DebugKind debug : {DebugKind::kOff, DebugKind::kOn}) {
         NatternHarness h;
-        h.n.settings.DebugMode = debug;
+        h.n.LineSettings.DebugMode = debug;
         h.n.TransferFile.OpenForWriting("CAP.BIN");
         std::string burst;
         uint32_t state = 12345;
@@ -338,7 +338,7 @@ TEST(TerminalSession, ARandomBurstIsCapturedWholeInEitherDisplayMode) {
             .Remote(burst.substr(100000));
         RunSession(h);
         h.n.TransferFile.Close();
-        EXPECT_EQ(h.ReadFile("CAP.BIN"), burst + "\x1a") << debug;
+        EXPECT_EQ(h.ReadFile("CAP.BIN"), burst + "\x1a") << LetterOf(debug);
         EXPECT_EQ(h.line.incoming, "");
     }
 }
@@ -354,14 +354,14 @@ TEST(TerminalSession, CaptureWithoutACaptureFileIsReportedAtEachWrite) {
 TEST(TerminalSession, TheBreakKeyHoldsTheBreakStateFor400MsAndStopsTheTransfers) {
     NatternHarness h;
     h.Connect();
-    h.n.term.Capturing = true;
+    h.n.terminal.Capturing = true;
     h.device.Press(console::Key::Char(27));
     RunSession(h);
     ASSERT_EQ(h.line.controlWrites.size(), 2u);
     EXPECT_EQ(h.line.controlWrites[0].value, 0x1A | 0x40);
     EXPECT_EQ(h.line.controlWrites[1].value, 0x1A);
     EXPECT_EQ(h.line.controlWrites[1].time - h.line.controlWrites[0].time, 400);
-    EXPECT_FALSE(h.n.term.Capturing);
+    EXPECT_FALSE(h.n.terminal.Capturing);
     EXPECT_EQ(h.line.sent, "");  // the key is not sent
     EXPECT_EQ(h.Row(2), std::string(80, ' '));
 }
@@ -388,7 +388,7 @@ TEST(TerminalSession, ARefusedOpenIsReportedAndEachUseOfTheLineAfterIt) {
     h.line.openFailure = 64;
     h.device.Type("a");
     RunSession(h);
-    EXPECT_TRUE(h.n.term.LinkOpen);
+    EXPECT_TRUE(h.n.terminal.LinkOpen);
     std::string screen = h.Screen();
     EXPECT_NE(screen.find("*** ERROR #  64   FROM LINE #  3630  ***"), std::string::npos) << screen;
     EXPECT_NE(screen.find("*** ERROR #  52   FROM LINE #  3890  ***"), std::string::npos) << screen;
@@ -397,15 +397,15 @@ TEST(TerminalSession, ARefusedOpenIsReportedAndEachUseOfTheLineAfterIt) {
 
 TEST(StatusLine, CountsOnRowTwentyFive) {
     NatternHarness h;
-    h.n.settings.DebugMode = "Y";
+    h.n.LineSettings.DebugMode = DebugKind::kOn;
     RunSession(h);
     EXPECT_EQ(h.Text(25, 14, 52), " 0 bytes in comm. buffer" + std::string(28, ' '));
     EXPECT_EQ(h.Text(25, 1, 13), "[F1] reset / ");
 
     NatternHarness capturing;
-    capturing.n.settings.DebugMode = "Y";
-    capturing.n.term.Capturing = true;
-    capturing.n.term.TransferCount = 32767;
+    capturing.n.LineSettings.DebugMode = DebugKind::kOn;
+    capturing.n.terminal.Capturing = true;
+    capturing.n.terminal.TransferCount = 32767;
     capturing.n.TransferFile.OpenForWriting("C.TXT");
     capturing.device.Remote("x");
     RunSession(capturing);

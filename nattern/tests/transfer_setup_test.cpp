@@ -25,7 +25,7 @@ TEST(SendSetup, OpensTheFileAndSaysSo) {
     ExpectRow(h, 13, "=== Use the 'Send' toggle [F6] to initiate/control file transfer ===");
     EXPECT_EQ(h.Tones(), (std::vector<int>{5000, 5000, 1000}));
     EXPECT_EQ(h.n.TransferFile.mode(), FileSlot::Mode::kReading);
-    EXPECT_FALSE(h.n.term.Sending);
+    EXPECT_FALSE(h.n.terminal.Sending);
 }
 
 TEST(SendSetup, AMissingFileIsAskedForAgain) {
@@ -69,7 +69,7 @@ TEST(CaptureSetup, CreatesTheFileReplacingAnOldOne) {
     ExpectRow(h, 13, "=== Use 'capture' toggle [F5] to initiate/control data capture ===");
     EXPECT_EQ(h.Tones(), (std::vector<int>{5000, 3000, 1000}));
     EXPECT_EQ(h.ReadFile("CAP.TXT"), "");
-    EXPECT_FALSE(h.n.term.Capturing);
+    EXPECT_FALSE(h.n.terminal.Capturing);
 }
 
 TEST(CaptureSetup, AFileThatCannotBeCreatedIsReportedAndTheSetUpGoesOn) {

@@ -1,0 +1,123 @@
+#include "nattern/vt/glyphs.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace nattern::vt {
+namespace {
+
+struct GlyphEntry {
+    char32_t ch;
+    uint8_t code;
+};
+
+// Every non-ASCII character of the code page, sorted for a binary search, with the few near
+// glyphs that line-drawing programs send in their place.
+struct GlyphIndex {
+    std::array<GlyphEntry, 176> entries{};
+    size_t size = 0;
+
+    GlyphIndex() {
+        auto add = [&](char32_t ch, uint8_t code) { entries[size++] = GlyphEntry{ch, code}; };
+        for (int code = 1; code < 256; ++code) {
+            char32_t ch = console::Cp437ToUnicode(static_cast<uint8_t>(code));
+            bool ascii = code >= 0x20 && code < 0x7F;
+            if (!ascii && ch >= 0x80) {
+                add(ch, static_cast<uint8_t>(code));
+            }
+        }
+        add(0x25C6, 0x04);  // the DEC diamond as the card suit
+        std::sort(entries.begin(), entries.begin() + static_cast<long>(size),
+                  [](const GlyphEntry& a, const GlyphEntry& b) { return a.ch < b.ch; });
+    }
+
+    uint8_t Find(char32_t ch) const {
+        auto end = entries.begin() + static_cast<long>(size);
+        auto it = std::lower_bound(entries.begin(), end, ch,
+                                   [](const GlyphEntry& e, char32_t c) { return e.ch < c; });
+        return it != end && it->ch == ch ? it->code : kStandIn;
+    }
+};
+
+const GlyphIndex& Index() {
+    static const GlyphIndex index;
+    return index;
+}
+
+using Range = std::pair<char32_t, char32_t>;
+
+constexpr Range kZeroWidth[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489},   {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A},   {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+    {0x202A, 0x202E}, {0x2060, 0x2064},   {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+    {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
+};
+
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
+    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
+    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},
+    {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4},
+    {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF},
+    {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F251}, {0x1F300, 0x1F320},
+    {0x1F32D, 0x1F335}, {0x1F337, 0x1F37C}, {0x1F37E, 0x1F393}, {0x1F3A0, 0x1F3CA},
+    {0x1F3CF, 0x1F3D3}, {0x1F3E0, 0x1F3F0}, {0x1F3F4, 0x1F3F4}, {0x1F3F8, 0x1F43E},
+    {0x1F440, 0x1F440}, {0x1F442, 0x1F4FC}, {0x1F4FF, 0x1F53D}, {0x1F54B, 0x1F54E},
+    {0x1F550, 0x1F567}, {0x1F57A, 0x1F57A}, {0x1F595, 0x1F596}, {0x1F5A4, 0x1F5A4},
+    {0x1F5FB, 0x1F64F}, {0x1F680, 0x1F6C5}, {0x1F6CC, 0x1F6CC}, {0x1F6D0, 0x1F6D2},
+    {0x1F6D5, 0x1F6D7}, {0x1F6EB, 0x1F6EC}, {0x1F6F4, 0x1F6FC}, {0x1F7E0, 0x1F7EB},
+    {0x1F90C, 0x1F93A}, {0x1F93C, 0x1F945}, {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FAFF},
+    {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+template <size_t N>
+bool InRanges(const Range (&ranges)[N], char32_t ch) {
+    auto it = std::upper_bound(std::begin(ranges), std::end(ranges), ch,
+                               [](char32_t c, const Range& r) { return c < r.first; });
+    return it != std::begin(ranges) && ch <= std::prev(it)->second;
+}
+
+constexpr char32_t kDecGraphics[] = {
+    0x00A0, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
+    0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
+    0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7,
+};
+
+}  // namespace
+
+uint8_t GlyphFor(char32_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) {
+        return static_cast<uint8_t>(ch);
+    }
+    return Index().Find(ch);
+}
+
+int CharWidth(char32_t ch) {
+    if (ch < 0x300) {
+        return 1;
+    }
+    if (InRanges(kZeroWidth, ch)) {
+        return 0;
+    }
+    return InRanges(kWide, ch) ? 2 : 1;
+}
+
+char32_t DecSpecialGraphic(uint8_t byte) {
+    if (byte < 0x5F || byte > 0x7E) {
+        return byte;
+    }
+    return kDecGraphics[byte - 0x5F];
+}
+
+}  // namespace nattern::vt

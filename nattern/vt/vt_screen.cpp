@@ -1,0 +1,810 @@
+#include "nattern/vt/vt_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "nattern/vt/colours.h"
+#include "nattern/vt/glyphs.h"
+
+namespace nattern::vt {
+namespace {
+
+constexpr int kRowBytes = VtScreen::kColumns * 2;
+
+// Underlined text in the default colour shows in cyan, as PC terminals showed underline.
+constexpr int kUnderlineColour = 6;
+
+// What the screen answers when asked: a VT220 with its usual options, a terminal of type 1
+// for the secondary attributes, and the size of its text area.
+constexpr std::string_view kPrimaryAttributes = "\x1b[?62;1;2;6;7;8;9c";
+constexpr std::string_view kSecondaryAttributes = "\x1b[>1;10;0c";
+constexpr std::string_view kTextAreaSize = "\x1b[8;24;80t";
+
+}  // namespace
+
+VtScreen::VtScreen(console::TextScreen& screen, Flavour flavour)
+    : screen_(screen), cells_(screen.Memory()), flavour_(flavour) {
+    SetDefaults();
+    cursor_.row = std::clamp(screen.row() - 1, 0, kRows - 1);
+    cursor_.column = std::clamp(screen.column() - 1, 0, kColumns - 1);
+}
+
+void VtScreen::Reset() {
+    SetDefaults();
+    ClearRows(0, kRows - 1);
+}
+
+void VtScreen::SetDefaults() {
+    cursor_ = Cursor{};
+    saved_ = Cursor{};
+    top_ = 0;
+    bottom_ = kRows - 1;
+    tabs_.reset();
+    for (int c = 8; c < kColumns; c += 8) {
+        tabs_.set(static_cast<size_t>(c));
+    }
+    insert_ = false;
+    newLine_ = false;
+    cursorKeys_ = false;
+    autoWrap_ = true;
+    cursorVisible_ = true;
+    alternate_ = false;
+    utf8_.Abandon();
+    UpdateAttribute();
+}
+
+void VtScreen::PlaceCursor() const {
+    screen_.Locate(cursor_.row + 1, ClampedColumn() + 1);
+    screen_.SetCursorVisible(cursorVisible_);
+}
+
+// ---- text
+
+void VtScreen::Print(std::string_view run) {
+    if (flavour_ == Flavour::kAnsi) {
+        PrintAnsi(run);
+    } else {
+        PrintVt(run);
+    }
+}
+
+void VtScreen::PrintAnsi(std::string_view run) {
+    for (char c : run) {
+        PutGlyph(static_cast<uint8_t>(c), 1);
+    }
+}
+
+void VtScreen::PrintVt(std::string_view run) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(run.data());
+    size_t size = run.size();
+    size_t i = 0;
+    while (i < size) {
+        if (!utf8_.InSequence() && bytes[i] < 0x80) {
+            size_t start = i;
+            while (i < size && bytes[i] < 0x80) {
+                ++i;
+            }
+            PrintAscii(run.substr(start, i - start));
+            continue;
+        }
+        char32_t ch = utf8_.Add(bytes[i]);
+        if (ch == Utf8Decoder::kBroken) {
+            StandIns(utf8_.Broken());
+            continue;  // the byte starts afresh
+        }
+        ++i;
+        if (ch == Utf8Decoder::kMalformed) {
+            StandIns(utf8_.MalformedBytes());
+        } else if (ch != Utf8Decoder::kPending) {
+            PrintCharacter(ch);
+        }
+    }
+}
+
+void VtScreen::PrintAscii(std::string_view run) {
+    char charset = cursor_.charsets[static_cast<size_t>(cursor_.shift)];
+    for (char c : run) {
+        auto byte = static_cast<uint8_t>(c);
+        if (charset == '0') {
+            char32_t ch = DecSpecialGraphic(byte);
+            PutGlyph(GlyphFor(ch), 1);
+        } else if (charset == 'A' && byte == '#') {
+            PutGlyph(GlyphFor(0x00A3), 1);
+        } else {
+            PutGlyph(byte, 1);
+        }
+    }
+}
+
+void VtScreen::PrintCharacter(char32_t ch) {
+    int width = CharWidth(ch);
+    if (width > 0) {
+        PutGlyph(GlyphFor(ch), width);
+    }
+}
+
+void VtScreen::StandIns(int count) {
+    for (int k = 0; k < count; ++k) {
+        PutGlyph(kStandIn, 1);
+    }
+}
+
+void VtScreen::PutGlyph(uint8_t glyph, int width) {
+    if (cursor_.column + width > kColumns) {
+        if (autoWrap_) {
+            LineDone(cursor_.row);
+            cursor_.column = 0;
+            Index();
+        } else {
+            cursor_.column = kColumns - width;
+        }
+    }
+    if (insert_) {
+        InsertCells(width);
+    }
+    uint8_t* cell = Cell(cursor_.row, cursor_.column);
+    cell[0] = glyph;
+    cell[1] = attribute_;
+    if (width == 2) {
+        cell[2] = ' ';
+        cell[3] = attribute_;
+    }
+    cursor_.column += width;
+    if (cursor_.column == kColumns && !autoWrap_) {
+        cursor_.column = kColumns - 1;
+    }
+}
+
+// ---- controls
+
+void VtScreen::Execute(uint8_t code) {
+    if (int broken = utf8_.Abandon()) {
+        StandIns(broken);
+    }
+    if (flavour_ == Flavour::kAnsi) {
+        bool control = code == 7 || code == 8 || code == 9 || code == 10 || code == 13;
+        if (!control) {
+            PutGlyph(code, 1);
+            return;
+        }
+    }
+    ExecuteVt(code);
+}
+
+void VtScreen::ExecuteVt(uint8_t code) {
+    switch (code) {
+        case 7:
+            ++bells_;
+            break;
+        case 8:
+            Backspace();
+            break;
+        case 9:
+            Tab(1);
+            break;
+        case 10:
+        case 11:
+        case 12:
+            LineFeed();
+            break;
+        case 13:
+            CarriageReturn();
+            break;
+        case 14:
+            cursor_.shift = 1;
+            break;
+        case 15:
+            cursor_.shift = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void VtScreen::LineFeed() {
+    LineDone(cursor_.row);
+    Index();
+    if (newLine_) {
+        CarriageReturn();
+    }
+}
+
+void VtScreen::Index() {
+    if (cursor_.row == bottom_) {
+        ScrollUp(top_, bottom_, 1);
+    } else if (cursor_.row < kRows - 1) {
+        ++cursor_.row;
+    }
+}
+
+void VtScreen::ReverseIndex() {
+    if (cursor_.row == top_) {
+        ScrollDown(top_, bottom_, 1);
+    } else if (cursor_.row > 0) {
+        --cursor_.row;
+    }
+}
+
+void VtScreen::Backspace() {
+    if (cursor_.column >= kColumns) {
+        cursor_.column = kColumns - 1;
+    } else if (cursor_.column > 0) {
+        --cursor_.column;
+    }
+}
+
+void VtScreen::Tab(int count) {
+    if (cursor_.column >= kColumns - 1) {
+        return;
+    }
+    while (count-- > 0 && cursor_.column < kColumns - 1) {
+        do {
+            ++cursor_.column;
+        } while (cursor_.column < kColumns - 1 && !tabs_.test(static_cast<size_t>(cursor_.column)));
+    }
+}
+
+void VtScreen::BackTab(int count) {
+    cursor_.column = ClampedColumn();
+    while (count-- > 0 && cursor_.column > 0) {
+        do {
+            --cursor_.column;
+        } while (cursor_.column > 0 && !tabs_.test(static_cast<size_t>(cursor_.column)));
+    }
+}
+
+void VtScreen::LineDone(int row) {
+    if (!onLineDone) {
+        return;
+    }
+    std::string text(kColumns, ' ');
+    for (int c = 0; c < kColumns; ++c) {
+        text[static_cast<size_t>(c)] = static_cast<char>(Cell(row, c)[0]);
+    }
+    size_t end = text.find_last_not_of(' ');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    onLineDone(text);
+}
+
+// ---- rows and cells
+
+void VtScreen::ScrollUp(int top, int bottom, int count) {
+    count = std::min(count, bottom - top + 1);
+    if (top == 0 && bottom == kRows - 1 && !alternate_ && onScrolledOff) {
+        for (int r = 0; r < count; ++r) {
+            onScrolledOff(Cell(r, 0));
+        }
+    }
+    int moved = bottom - top + 1 - count;
+    std::memmove(Cell(top, 0), Cell(top + count, 0), static_cast<size_t>(moved * kRowBytes));
+    ClearRows(bottom - count + 1, bottom);
+}
+
+void VtScreen::ScrollDown(int top, int bottom, int count) {
+    count = std::min(count, bottom - top + 1);
+    int moved = bottom - top + 1 - count;
+    std::memmove(Cell(top + count, 0), Cell(top, 0), static_cast<size_t>(moved * kRowBytes));
+    ClearRows(top, top + count - 1);
+}
+
+void VtScreen::ClearCells(int row, int from, int to) {
+    uint8_t attribute = EraseAttribute();
+    for (int c = std::max(from, 0); c < std::min(to, kColumns); ++c) {
+        uint8_t* cell = Cell(row, c);
+        cell[0] = ' ';
+        cell[1] = attribute;
+    }
+}
+
+void VtScreen::ClearRows(int from, int to) {
+    for (int r = from; r <= to; ++r) {
+        ClearCells(r, 0, kColumns);
+    }
+}
+
+void VtScreen::EraseInDisplay(int how) {
+    if (how == 0) {
+        ClearCells(cursor_.row, cursor_.column, kColumns);
+        ClearRows(cursor_.row + 1, kRows - 1);
+    } else if (how == 1) {
+        ClearRows(0, cursor_.row - 1);
+        ClearCells(cursor_.row, 0, cursor_.column + 1);
+    } else if (how == 2) {
+        ClearRows(0, kRows - 1);
+    }
+}
+
+void VtScreen::EraseInLine(int how) {
+    if (how == 0) {
+        ClearCells(cursor_.row, cursor_.column, kColumns);
+    } else if (how == 1) {
+        ClearCells(cursor_.row, 0, cursor_.column + 1);
+    } else if (how == 2) {
+        ClearCells(cursor_.row, 0, kColumns);
+    }
+}
+
+void VtScreen::InsertCells(int count) {
+    int column = cursor_.column;
+    if (column >= kColumns) {
+        return;
+    }
+    count = std::min(count, kColumns - column);
+    std::memmove(Cell(cursor_.row, column + count), Cell(cursor_.row, column),
+                 static_cast<size_t>((kColumns - column - count) * 2));
+    ClearCells(cursor_.row, column, column + count);
+}
+
+void VtScreen::DeleteCells(int count) {
+    int column = cursor_.column;
+    if (column >= kColumns) {
+        return;
+    }
+    count = std::min(count, kColumns - column);
+    std::memmove(Cell(cursor_.row, column), Cell(cursor_.row, column + count),
+                 static_cast<size_t>((kColumns - column - count) * 2));
+    ClearCells(cursor_.row, kColumns - count, kColumns);
+}
+
+void VtScreen::InsertLines(int count) {
+    if (cursor_.row < top_ || cursor_.row > bottom_) {
+        return;
+    }
+    ScrollDown(cursor_.row, bottom_, count);
+    cursor_.column = 0;
+}
+
+void VtScreen::DeleteLines(int count) {
+    if (cursor_.row < top_ || cursor_.row > bottom_) {
+        return;
+    }
+    int top = cursor_.row;
+    count = std::min(count, bottom_ - top + 1);
+    int moved = bottom_ - top + 1 - count;
+    std::memmove(Cell(top, 0), Cell(top + count, 0), static_cast<size_t>(moved * kRowBytes));
+    ClearRows(bottom_ - count + 1, bottom_);
+    cursor_.column = 0;
+}
+
+void VtScreen::AlignmentPattern() {
+    top_ = 0;
+    bottom_ = kRows - 1;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            uint8_t* cell = Cell(r, c);
+            cell[0] = 'E';
+            cell[1] = 0x07;
+        }
+    }
+    MoveTo(0, 0);
+}
+
+// ---- cursor
+
+void VtScreen::MoveTo(int row, int column) {
+    cursor_.row = std::clamp(row, 0, kRows - 1);
+    cursor_.column = std::clamp(column, 0, kColumns - 1);
+}
+
+// A position counted from the scroll region's top in origin mode, kept inside the region.
+void VtScreen::MoveToOrigin(int row, int column) {
+    if (cursor_.origin) {
+        cursor_.row = std::clamp(row + top_, top_, bottom_);
+        cursor_.column = std::clamp(column, 0, kColumns - 1);
+    } else {
+        MoveTo(row, column);
+    }
+}
+
+void VtScreen::SetRegion(int top, int bottom) {
+    if (top >= bottom || bottom >= kRows) {
+        return;
+    }
+    top_ = top;
+    bottom_ = bottom;
+    MoveToOrigin(0, 0);
+}
+
+void VtScreen::RestoreCursor() {
+    cursor_.row = saved_.row;
+    cursor_.column = std::min(saved_.column, kColumns - 1);
+    cursor_.pen = saved_.pen;
+    cursor_.charsets = saved_.charsets;
+    cursor_.shift = saved_.shift;
+    cursor_.origin = saved_.origin;
+    UpdateAttribute();
+}
+
+void VtScreen::SoftReset() {
+    insert_ = false;
+    cursor_.origin = false;
+    autoWrap_ = true;
+    cursorVisible_ = true;
+    cursorKeys_ = false;
+    top_ = 0;
+    bottom_ = kRows - 1;
+    cursor_.pen = Pen{};
+    cursor_.charsets = {'B', 'B'};
+    cursor_.shift = 0;
+    saved_ = Cursor{};
+    UpdateAttribute();
+}
+
+void VtScreen::EnterAlternate(bool saveCursor) {
+    if (alternate_) {
+        return;
+    }
+    if (saveCursor) {
+        alternateSaved_ = cursor_;
+    }
+    std::memcpy(mainCells_.data(), cells_, mainCells_.size());
+    alternate_ = true;
+    ClearRows(0, kRows - 1);
+}
+
+void VtScreen::LeaveAlternate(bool restoreCursor) {
+    if (!alternate_) {
+        return;
+    }
+    std::memcpy(cells_, mainCells_.data(), mainCells_.size());
+    alternate_ = false;
+    if (restoreCursor) {
+        cursor_ = alternateSaved_;
+        UpdateAttribute();
+    }
+}
+
+// ---- sequences
+
+void VtScreen::EscDispatch(const Sequence& s) {
+    if (int broken = utf8_.Abandon()) {
+        StandIns(broken);
+    }
+    if (s.tooManyIntermediates) {
+        return;
+    }
+    char intermediate = s.Intermediate();
+    if (intermediate == '(' || intermediate == ')') {
+        if (s.final == 'B' || s.final == '0' || s.final == 'A') {
+            cursor_.charsets[intermediate == '(' ? 0 : 1] = s.final;
+        }
+        return;
+    }
+    if (intermediate == '#') {
+        if (s.final == '8') {
+            AlignmentPattern();
+        }
+        return;
+    }
+    if (s.intermediateCount != 0) {
+        return;
+    }
+    switch (s.final) {
+        case '7':
+            SaveCursor();
+            break;
+        case '8':
+            RestoreCursor();
+            break;
+        case 'D':
+            Index();
+            break;
+        case 'E':
+            CarriageReturn();
+            Index();
+            break;
+        case 'M':
+            ReverseIndex();
+            break;
+        case 'H':
+            tabs_.set(static_cast<size_t>(ClampedColumn()));
+            break;
+        case 'c':
+            Reset();
+            break;
+        default:
+            // = and > (keypad modes) change nothing the keys send here.
+            break;
+    }
+}
+
+void VtScreen::CsiDispatch(const Sequence& s) {
+    if (int broken = utf8_.Abandon()) {
+        StandIns(broken);
+    }
+    if (s.tooManyIntermediates) {
+        return;
+    }
+    char intermediate = s.Intermediate();
+    if (s.intermediateCount != 0) {
+        if (intermediate == '!' && s.final == 'p' && s.marker == 0) {
+            SoftReset();
+        }
+        return;
+    }
+    if (s.marker == '?') {
+        if (s.final == 'h' || s.final == 'l') {
+            for (int i = 0; i < s.count; ++i) {
+                SetPrivateMode(s.Param(i, 0), s.final == 'h');
+            }
+        } else if (s.final == 'J') {
+            EraseInDisplay(s.Param(0, 0));
+        } else if (s.final == 'K') {
+            EraseInLine(s.Param(0, 0));
+        }
+        return;
+    }
+    if (s.marker == '>') {
+        if (s.final == 'c' && s.Param(0, 0) == 0) {
+            answers_ += kSecondaryAttributes;
+        }
+        return;
+    }
+    if (s.marker != 0) {
+        return;
+    }
+    int row = cursor_.row;
+    int column = ClampedColumn();
+    switch (s.final) {
+        case '@':
+            InsertCells(s.Count(0));
+            break;
+        case 'A':
+            MoveTo(std::max(row - s.Count(0), row >= top_ ? top_ : 0), column);
+            break;
+        case 'B':
+        case 'e':
+            MoveTo(std::min(row + s.Count(0), row <= bottom_ ? bottom_ : kRows - 1), column);
+            break;
+        case 'C':
+        case 'a':
+            MoveTo(row, column + s.Count(0));
+            break;
+        case 'D':
+            MoveTo(row, column - s.Count(0));
+            break;
+        case 'E':
+            MoveTo(std::min(row + s.Count(0), row <= bottom_ ? bottom_ : kRows - 1), 0);
+            break;
+        case 'F':
+            MoveTo(std::max(row - s.Count(0), row >= top_ ? top_ : 0), 0);
+            break;
+        case 'G':
+        case '`':
+            MoveTo(row, s.Count(0) - 1);
+            break;
+        case 'H':
+        case 'f':
+            MoveToOrigin(s.Count(0) - 1, s.Count(1) - 1);
+            break;
+        case 'I':
+            Tab(s.Count(0));
+            break;
+        case 'J':
+            EraseInDisplay(s.Param(0, 0));
+            break;
+        case 'K':
+            EraseInLine(s.Param(0, 0));
+            break;
+        case 'L':
+            InsertLines(s.Count(0));
+            break;
+        case 'M':
+            DeleteLines(s.Count(0));
+            break;
+        case 'P':
+            DeleteCells(s.Count(0));
+            break;
+        case 'S':
+            ScrollUp(top_, bottom_, s.Count(0));
+            break;
+        case 'T':
+            if (s.count <= 1) {
+                ScrollDown(top_, bottom_, s.Count(0));
+            }
+            break;
+        case 'X':
+            ClearCells(row, cursor_.column, cursor_.column + s.Count(0));
+            break;
+        case 'Z':
+            BackTab(s.Count(0));
+            break;
+        case 'c':
+            if (s.Param(0, 0) == 0) {
+                answers_ += kPrimaryAttributes;
+            }
+            break;
+        case 'd':
+            MoveToOrigin(s.Count(0) - 1, column);
+            break;
+        case 'g':
+            if (s.Param(0, 0) == 0) {
+                tabs_.reset(static_cast<size_t>(column));
+            } else if (s.Param(0, 0) == 3) {
+                tabs_.reset();
+            }
+            break;
+        case 'h':
+        case 'l':
+            SetMode(s, s.final == 'h');
+            break;
+        case 'm':
+            SelectGraphicRendition(s);
+            break;
+        case 'n':
+            DeviceStatus(s);
+            break;
+        case 'r':
+            SetRegion(s.Count(0) - 1, s.Param(1, 0) == 0 ? kRows - 1 : s.Param(1, 0) - 1);
+            break;
+        case 's':
+            SaveCursor();
+            break;
+        case 'u':
+            RestoreCursor();
+            break;
+        case 't':
+            if (s.Param(0, 0) == 18) {
+                answers_ += kTextAreaSize;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void VtScreen::SetMode(const Sequence& s, bool on) {
+    for (int i = 0; i < s.count; ++i) {
+        int mode = s.Param(i, 0);
+        if (mode == 4) {
+            insert_ = on;
+        } else if (mode == 20) {
+            newLine_ = on;
+        }
+    }
+}
+
+void VtScreen::SetPrivateMode(int mode, bool on) {
+    switch (mode) {
+        case 1:
+            cursorKeys_ = on;
+            break;
+        case 6:
+            cursor_.origin = on;
+            MoveToOrigin(0, 0);
+            break;
+        case 7:
+            autoWrap_ = on;
+            break;
+        case 25:
+            cursorVisible_ = on;
+            break;
+        case 47:
+        case 1047:
+        case 1049:
+            if (on) {
+                EnterAlternate(mode == 1049);
+            } else {
+                LeaveAlternate(mode == 1049);
+            }
+            break;
+        default:
+            // 2004 (bracketed paste) and the rest: accepted, nothing to do on this screen.
+            break;
+    }
+}
+
+void VtScreen::DeviceStatus(const Sequence& s) {
+    int what = s.Param(0, 0);
+    if (what == 5) {
+        answers_ += "\x1b[0n";
+    } else if (what == 6) {
+        int row = cursor_.row - (cursor_.origin ? top_ : 0);
+        answers_ +=
+            "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(ClampedColumn() + 1) + "R";
+    }
+}
+
+// A colour given as 5;n or 2;r;g;b after 38 or 48 (or as colon sub-parameters); i is left on
+// the last parameter taken. -2 when the form is not one of these.
+int VtScreen::ExtendedColour(const Sequence& s, int& i) {
+    int kind = s.Param(i + 1, -1);
+    if (kind == 5 && i + 2 < s.count) {
+        i += 2;
+        return IndexedColour(std::min(s.Param(i, 0), 255));
+    }
+    if (kind == 2) {
+        // The colon form may carry a colour-space number before the three components.
+        int first = i + 2;
+        if (s.IsSub(i + 1) && i + 5 < s.count && s.IsSub(i + 5)) {
+            ++first;
+        }
+        if (first + 2 < s.count) {
+            i = first + 2;
+            auto component = [&](int k) { return std::min(s.Param(k, 0), 255); };
+            return NearestColour(component(first), component(first + 1), component(first + 2));
+        }
+    }
+    i = s.count;
+    return -2;
+}
+
+void VtScreen::SelectGraphicRendition(const Sequence& s) {
+    Pen& pen = cursor_.pen;
+    if (s.count == 0) {
+        pen = Pen{};
+    }
+    for (int i = 0; i < s.count; ++i) {
+        int p = s.Param(i, 0);
+        if (p == 0) {
+            pen = Pen{};
+        } else if (p == 1) {
+            pen.bold = true;
+        } else if (p == 4) {
+            pen.underline = true;
+        } else if (p == 5 || p == 6) {
+            pen.blink = true;
+        } else if (p == 7) {
+            pen.reverse = true;
+        } else if (p == 8) {
+            pen.invisible = true;
+        } else if (p == 22) {
+            pen.bold = false;
+        } else if (p == 24) {
+            pen.underline = false;
+        } else if (p == 25) {
+            pen.blink = false;
+        } else if (p == 27) {
+            pen.reverse = false;
+        } else if (p == 28) {
+            pen.invisible = false;
+        } else if (p >= 30 && p <= 37) {
+            pen.foreground = p - 30;
+        } else if (p == 39) {
+            pen.foreground = -1;
+        } else if (p >= 40 && p <= 47) {
+            pen.background = p - 40;
+        } else if (p == 49) {
+            pen.background = -1;
+        } else if (p >= 90 && p <= 97) {
+            pen.foreground = p - 90 + 8;
+        } else if (p >= 100 && p <= 107) {
+            pen.background = p - 100 + 8;
+        } else if (p == 38 || p == 48) {
+            int colour = ExtendedColour(s, i);
+            if (colour >= 0) {
+                (p == 38 ? pen.foreground : pen.background) = colour;
+            }
+        }
+        // 2 (faint) and the rest leave the cell as it is.
+    }
+    UpdateAttribute();
+}
+
+void VtScreen::UpdateAttribute() {
+    const Pen& pen = cursor_.pen;
+    int foreground = pen.foreground < 0 ? 7 : pen.foreground;
+    if (pen.bold) {
+        foreground |= 8;
+    }
+    if (pen.underline && pen.foreground < 0) {
+        foreground = kUnderlineColour | (foreground & 8);
+    }
+    int fg = PaletteColour(foreground);
+    int bg = pen.background < 0 ? 0 : PaletteColour(pen.background);
+    if (pen.reverse) {
+        std::swap(fg, bg);
+    }
+    if (pen.invisible) {
+        fg = bg;
+    }
+    attribute_ = static_cast<uint8_t>((fg & 0x0F) | (bg & 0x07) << 4 | (pen.blink ? 0x80 : 0));
+}
+
+// Erased cells take the background in force, as a VT with colour does.
+uint8_t VtScreen::EraseAttribute() const {
+    int bg = cursor_.pen.background < 0 ? 0 : PaletteColour(cursor_.pen.background);
+    return static_cast<uint8_t>(0x07 | (bg & 0x07) << 4);
+}
+
+}  // namespace nattern::vt
