@@ -25,6 +25,27 @@ namespace {
 
 using testing_support::TmuxServer;
 
+// The processor time that a process has used so far.
+long long CpuNanoseconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = 0;
+    stat >> ns;
+    return ns;
+}
+
+// A port on this machine where nobody listens (until someone is started there).
+sockaddr_in FreeLoopbackPort() {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    close(listener);
+    return address;
+}
+
 std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -307,12 +328,7 @@ TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedOnceWithoutReconnecting) 
     master_ = -1;
     pane_->WaitFor("<< WARNING: I/O error >>;");
     int pid = pane_->ProgramPid();
-    auto cpu = [pid] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-        long long ns = 0;
-        stat >> ns;
-        return ns;
-    };
+    auto cpu = [pid] { return CpuNanoseconds(pid); };
     long long before = cpu();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(cpu() - before, 50'000'000) << "the terminal spins on a closed line";
@@ -338,14 +354,7 @@ TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError
         std::string reason;
     };
     std::ofstream(dir_ / "plain.txt") << "x";
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    close(listener);  // a port on this machine where nobody listens
+    sockaddr_in address = FreeLoopbackPort();
     std::string refused = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     for (const Case& c : std::vector<Case>{
              {(dir_ / "plain.txt").string(), "*** ERROR #  64   FROM LINE #  3630  ***",
@@ -540,12 +549,7 @@ TEST_F(NatternOnALine, WaitingForALostLineTakesNoTimeOfTheProcessor) {
     master_ = -1;
     pane_->WaitFor("<Line lost -- waiting for " + slavePath_ + ">");
     int pid = pane_->ProgramPid();
-    auto cpu = [pid] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-        long long ns = 0;
-        stat >> ns;
-        return ns;
-    };
+    auto cpu = [pid] { return CpuNanoseconds(pid); };
     long long before = cpu();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_LT(cpu() - before, 10'000'000) << "more than 1% of a core while waiting";
@@ -585,14 +589,7 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     if (std::system("command -v ser2net >/dev/null") != 0) {
         GTEST_SKIP() << "ser2net is not installed";
     }
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    close(listener);
+    sockaddr_in address = FreeLoopbackPort();
     std::string port = std::to_string(ntohs(address.sin_port));
     std::ofstream(dir_ / "ser2net.yaml")
         << "connection: &line\n  accepter: telnet(rfc2217),tcp,127.0.0.1," << port
