@@ -48,14 +48,17 @@ class CompanyFilesSession : public ::testing::Test {
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
-    // Every file of the directory with its content.
+    // Every file under the directory, by its path from there, with its content.
     Files State() const {
         Files files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
+            if (entry.is_directory()) {
+                continue;
+            }
             std::ifstream in(entry.path(), std::ios::binary);
             std::stringstream bytes;
             bytes << in.rdbuf();
-            files[entry.path().filename().string()] = bytes.str();
+            files[fs::relative(entry.path(), dir_).string()] = bytes.str();
         }
         return files;
     }
@@ -113,7 +116,10 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
     const Files after = {{"ACME.GL1", "Acme Trading\r\n"},
                          {"ACME.GL2", FormatChart(kPosted)},
                          {"~ACME.GL2", FormatChart(kChart)},
-                         {"~ACME.GL3", kRecords}};
+                         {"~ACME.GL3", kRecords},
+                         {"ACME.HST/20261231.GL1", "Acme Trading\r\n"},
+                         {"ACME.HST/20261231.GL2", FormatChart(kChart)},
+                         {"ACME.HST/20261231.GL3", kRecords}};
     const std::vector<std::string>& points = GetParam().crashPoints;
     for (size_t i = 0; i < points.size(); ++i) {
         std::string name = "killed" + std::to_string(i);
@@ -137,9 +143,13 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachStep, EndOfPeriodKilled,
-    ::testing::Values(KillCase{{"posted-chart-written"}, false},
-                      KillCase{{"transactions-archived"}, true}, KillCase{{"backup-kept"}, true},
-                      KillCase{{"posted-chart-installed"}, true},
+    ::testing::Values(KillCase{{"history-GL1-written"}, false},
+                      KillCase{{"history-GL2-written"}, false},
+                      KillCase{{"history-GL3-written"}, false},
+                      KillCase{{"posted-chart-written"}, false},
+                      KillCase{{"transactions-archived"}, true}, KillCase{{"history-kept"}, true},
+                      KillCase{{"backup-kept"}, true}, KillCase{{"posted-chart-installed"}, true},
+                      KillCase{{"transactions-archived", "history-kept"}, true},
                       KillCase{{"transactions-archived", "backup-kept"}, true}),
     [](const ::testing::TestParamInfo<KillCase>& info) {
         std::string name;
@@ -222,6 +232,31 @@ TEST_P(HangUp, SavesTheChangedChartAsProgramExitDoes) {
 INSTANTIATE_TEST_SUITE_P(Signals, HangUp, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
+                         });
+
+// A printer that fails ends the run, and the account added before it is kept.
+class PrinterFailure : public CompanyFilesSession,
+                       public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PrinterFailure, EndsTheRunWithTheChangedChartSaved) {
+    ToMainMenu("run", "acme", {"LPT1=" + GetParam()});
+    tmux_.Keys("run", {"4"});
+    tmux_.WaitFor("run", "Account Number:");
+    tmux_.Keys("run", {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
+    tmux_.WaitFor("run", "M A I N");
+    tmux_.Keys("run", {"6"});
+    std::string screen = tmux_.WaitFor("run", "exit-status=1", 15);
+    EXPECT_NE(screen.find("Unrecoverable Error 2"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("saved in ACME.GL2"), std::string::npos) << screen;
+    ChartOfAccounts changed = kChart;
+    changed.accounts.push_back(Account{9990, 0, 0, "New", 0});
+    EXPECT_EQ(State()["ACME.GL2"], FormatChart(changed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, PrinterFailure,
+                         ::testing::Values("|false", "/dev/full", "/no/such/directory/lpt"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return std::to_string(info.index);
                          });
 
 TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyPrompt) {

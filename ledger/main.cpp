@@ -75,5 +75,8 @@ int main(int argc, char** argv) {
     if (!outcome.diagnostic.empty()) {
         std::cerr << "ledger: " << outcome.diagnostic << "\n";
     }
+    if (!outcome.chartRescue.empty()) {
+        std::cerr << "ledger: " << outcome.chartRescue << "\n";
+    }
     return outcome.status;
 }

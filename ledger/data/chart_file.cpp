@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ledger/data/ledger_error.h"
@@ -29,7 +30,8 @@ bool ReadWholeNumber(std::string_view text, int64_t& value) {
         if (c < '0' || c > '9') {
             return false;
         }
-        magnitude = std::min(kCap, magnitude * 10 + (c - '0'));
+        // Checked before the step, so that no digit string overflows on its way to the cap.
+        magnitude = magnitude >= kCap / 10 ? kCap : magnitude * 10 + (c - '0');
     }
     value = negative ? -magnitude : magnitude;
     return true;
@@ -53,12 +55,22 @@ class ChartReader {
         return static_cast<int16_t>(WholeNumber(item, -32768, 32767));
     }
 
+    // Where the item just read begins.
+    size_t ItemStart() const { return itemStart_; }
+    // The item that begins at `at`, refused with `what` unless `kept`.
+    void Require(bool kept, size_t at, const std::string& what) const {
+        if (!kept) {
+            Fail(error::kIllegalArgument, at, what);
+        }
+    }
+
     double Balance() {
         return static_cast<double>(WholeNumber("balance", -kMaxBalance, kMaxBalance));
     }
 
     std::string Text() {
         SkipLeading();
+        itemStart_ = pos_;
         size_t end = bytes_.find_first_of(",\r", pos_);
         std::string text(bytes_.substr(pos_, end == std::string_view::npos ? end : end - pos_));
         pos_ = end == std::string_view::npos ? bytes_.size() : end;
@@ -176,19 +188,72 @@ void CheckOrder(const ChartReader& reader, const ChartOfAccounts& chart,
 
 }  // namespace
 
+namespace {
+
+// The first byte of the name that the chart file cannot hold or the screen cannot show.
+std::optional<unsigned char> ControlCharacterIn(std::string_view name) {
+    for (char c : name) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            return byte;
+        }
+    }
+    return std::nullopt;
+}
+
+// The five items first, so that a file ending inside the account is named as such; then the
+// rules, each naming the item that breaks it.
+Account ReadAccount(ChartReader& reader) {
+    Account account;
+    size_t at[4];
+    account.AccountNumber = reader.Integer("account number");
+    at[0] = reader.ItemStart();
+    account.PositionCode = reader.Integer("position code");
+    at[1] = reader.ItemStart();
+    account.AccountType = reader.Integer("account type");
+    at[2] = reader.ItemStart();
+    account.AccountName = reader.Text();
+    at[3] = reader.ItemStart();
+    account.Balance = reader.Balance();
+
+    reader.Require(IsValidAccountNumber(account.AccountNumber), at[0],
+                   "the account number " + std::to_string(account.AccountNumber) +
+                       " is out of range (1 to 9999)");
+    reader.Require(
+        IsValidPositionCode(account.PositionCode), at[1],
+        "the position code " + std::to_string(account.PositionCode) + " is out of range (0 to 99)");
+    reader.Require(IsValidAccountType(account.AccountType), at[2],
+                   "the account type " + std::to_string(account.AccountType) +
+                       " is not one of 0 to 5 and 10 to 15");
+    const std::string& name = account.AccountName;
+    reader.Require(name.size() <= kMaxAccountNameLength, at[3],
+                   "the account name is longer than 24 characters");
+    reader.Require(name.empty() || name.front() != '"', at[3],
+                   "the account name begins with a double quote");
+    std::optional<unsigned char> control = ControlCharacterIn(name);
+    reader.Require(
+        !control, at[3],
+        "the account name holds the control character " + std::to_string(control.value_or(0)));
+    return account;
+}
+
+}  // namespace
+
 ChartOfAccounts ParseChart(std::string_view bytes, const std::string& fileName) {
     ChartOfAccounts chart;
     std::vector<int> lines;
     ChartReader reader(bytes, fileName);
-    while (!reader.AtEnd() && chart.AccountCount() < MaxAccounts) {
-        lines.push_back(reader.StartAccount());
-        Account account;
-        account.AccountNumber = reader.Integer("account number");
-        account.PositionCode = reader.Integer("position code");
-        account.AccountType = reader.Integer("account type");
-        account.AccountName = reader.Text();
-        account.Balance = reader.Balance();
-        chart.accounts.push_back(std::move(account));
+    while (!reader.AtEnd()) {
+        int line = reader.StartAccount();
+        if (reader.AtEnd()) {
+            break;
+        }
+        if (chart.AccountCount() == MaxAccounts) {
+            reader.FailOnLine(error::kIndexOutOfRange, line,
+                              "more than 200 accounts; the 201st begins on this line");
+        }
+        lines.push_back(line);
+        chart.accounts.push_back(ReadAccount(reader));
     }
     CheckOrder(reader, chart, lines);
     return chart;

@@ -96,15 +96,19 @@ TEST(ParseChart, ReadingRules) {
          {1, 2, 3, "Petty Cash", 5}},
         {"a line end stands for a comma", "1\r\n2,3\r\nName\r\n5\r\n", {1, 2, 3, "Name", 5}},
         {"lines without CR", " 1 , 2 , 3 ,Name, 5 \n", {1, 2, 3, "Name", 5}},
-        {"an empty item is 0", ",,3,Name,\r\n", {0, 0, 3, "Name", 0}},
-        {"a sign without digits is 0", "-,+,3,Name,-\r\n", {0, 0, 3, "Name", 0}},
-        {"signs and leading zeros", "+0100,-07,0,Name,+0042\r\n", {100, -7, 0, "Name", 42}},
+        {"an empty item is 0", "1,,3,Name,\r\n", {1, 0, 3, "Name", 0}},
+        {"a sign without digits is 0", "1,-,+,Name,-\r\n", {1, 0, 0, "Name", 0}},
+        {"signs and leading zeros", "+0100,+07,0,Name,+0042\r\n", {100, 7, 0, "Name", 42}},
         {"the largest balances held exactly",
          "1,0,0,A,-9007199254740992\r\n",
          {1, 0, 0, "A", -9007199254740992.0}},
         {"bytes above 127 are kept", "1,0,0,Caf\x82 \xCD,0\r\n", {1, 0, 0, "Caf\x82 \xCD", 0}},
         {"an end-of-file byte ends the data", "1,0,0,A,0\r\n\x1A", {1, 0, 0, "A", 0}},
-        {"the extremes of the range", "-32768,32767,0,A,0\r\n", {-32768, 32767, 0, "A", 0}},
+        {"the extremes of the rules",
+         "9999,99,15,123456789012345678901234,0\r\n",
+         {9999, 99, 15, "123456789012345678901234", 0}},
+        {"the low extremes", "1,0,0,,0\r\n", {1, 0, 0, "", 0}},
+        {"a quote inside a name", "1,0,0,The \"Best\",0\r\n", {1, 0, 0, "The \"Best\"", 0}},
     };
     for (const Case& c : cases) {
         ChartOfAccounts chart = ParseChart(c.bytes, "T.GL2");
@@ -117,21 +121,22 @@ TEST(ParseChart, EmptyFileIsAnEmptyChart) {
     EXPECT_EQ(ParseChart("", "T.GL2").AccountCount(), 0);
 }
 
-TEST(ParseChart, LoadsAtMostTwoHundredAccounts) {
+TEST(ParseChart, TwoHundredAccountsAreReadAndMoreAreRefused) {
     std::string bytes;
-    for (int n = 1; n <= 250; ++n) {
+    for (int n = 1; n <= 200; ++n) {
         bytes += " " + std::to_string(n) + " , 1 , 0 ,A, 0 \r\n";
     }
-    ChartOfAccounts chart = ParseChart(bytes, "T.GL2");
+    ChartOfAccounts chart = ParseChart(bytes + "\n", "T.GL2");
     EXPECT_EQ(chart.AccountCount(), 200);
     EXPECT_EQ(chart.Slot(200).AccountNumber, 200);
-}
-
-TEST(ParseChart, NamesAreCutAt255Characters) {
-    std::string bytes = "1,0,0," + std::string(300, 'N') + ",7\r\n";
-    ChartOfAccounts chart = ParseChart(bytes, "T.GL2");
-    EXPECT_EQ(chart.Slot(1).AccountName.size(), 255u);
-    EXPECT_EQ(chart.Slot(1).Balance, 7);
+    try {
+        ParseChart(bytes + " 1 , 1 , 0 ,Not loaded, 0 \r\n", "T.GL2");
+        ADD_FAILURE() << "a 201st account was read";
+    } catch (const LedgerError& e) {
+        EXPECT_EQ(e.number(), error::kIndexOutOfRange);
+        EXPECT_EQ(std::string(e.what()),
+                  "T.GL2: line 201: more than 200 accounts; the 201st begins on this line");
+    }
 }
 
 TEST(ParseChart, DamagedChartsNameTheLineAndTheFault) {
@@ -144,6 +149,43 @@ TEST(ParseChart, DamagedChartsNameTheLineAndTheFault) {
     const Case cases[] = {
         {"1,0,0,A,0\r\n40000,0,0,B,0\r\n", 6,
          "ACME.GL2: line 2: the account number 40000 is out of range"},
+        // Every item keeps the rules of the README.
+        {"0,0,0,A,0\r\n", 5, "ACME.GL2: line 1: the account number 0 is out of range (1 to 9999)"},
+        {",0,0,A,0\r\n", 5, "ACME.GL2: line 1: the account number 0 is out of range (1 to 9999)"},
+        {"-5,0,0,A,0\r\n", 5,
+         "ACME.GL2: line 1: the account number -5 is out of range (1 to 9999)"},
+        {"1,0,0,A,0\r\n10000,0,0,B,0\r\n", 5,
+         "ACME.GL2: line 2: the account number 10000 is out of range (1 to 9999)"},
+        {"32767,0,0,A,0\r\n", 5,
+         "ACME.GL2: line 1: the account number 32767 is out of range (1 to 9999)"},
+        {"1,-3,0,A,0\r\n", 5, "ACME.GL2: line 1: the position code -3 is out of range (0 to 99)"},
+        {"1,500,0,A,0\r\n", 5, "ACME.GL2: line 1: the position code 500 is out of range (0 to 99)"},
+        {"1,0,99,A,0\r\n", 5,
+         "ACME.GL2: line 1: the account type 99 is not one of 0 to 5 and 10 to 15"},
+        {"1,0,6,A,0\r\n", 5,
+         "ACME.GL2: line 1: the account type 6 is not one of 0 to 5 and 10 to 15"},
+        {"1,0,-1,A,0\r\n", 5,
+         "ACME.GL2: line 1: the account type -1 is not one of 0 to 5 and 10 to 15"},
+        {"1,0,16,A,0\r\n", 5,
+         "ACME.GL2: line 1: the account type 16 is not one of 0 to 5 and 10 to 15"},
+        {"1,0,0,1234567890123456789012345,0\r\n", 5,
+         "ACME.GL2: line 1: the account name is longer than 24 characters"},
+        {"1,0,0," + std::string(300, 'N') + ",7\r\n", 5,
+         "ACME.GL2: line 1: the account name is longer than 24 characters"},
+        {"1,0,0,\"Quoted\",0\r\n", 5,
+         "ACME.GL2: line 1: the account name begins with a double quote"},
+        {std::string("1,0,0,A\0B,0\r\n", 12), 5,
+         "ACME.GL2: line 1: the account name holds the control character 0"},
+        {"1,0,0,A\tB,0\r\n", 5, "ACME.GL2: line 1: the account name holds the control character 9"},
+        {"1,0,0,A\x7F,0\r\n", 5,
+         "ACME.GL2: line 1: the account name holds the control character 127"},
+        {"1,0,0,A\nB,0\r\n", 5,
+         "ACME.GL2: line 1: the account name holds the control character 10"},
+        // Balances within 2^53 cents, read without overflow however many digits they have.
+        {"1,0,0,A,92235670583920190845\r\n", 6,
+         "ACME.GL2: line 1: the balance 92235670583920190845 is out of range"},
+        {"1,0,0,A,-99999999999999999999999999999999\r\n", 6,
+         "ACME.GL2: line 1: the balance -99999999999999999999999999999999 is out of range"},
         {"1,0,-40000,A,0\r\n", 6, "ACME.GL2: line 1: the account type -40000 is out of range"},
         {"1,99999999999999999999999,0,A,0\r\n", 6,
          "ACME.GL2: line 1: the position code 99999999999999999999999 is out of range"},
@@ -188,15 +230,6 @@ TEST(ParseChart, DamagedChartsNameTheLineAndTheFault) {
     }
 }
 
-TEST(ParseChart, OnlyTheLoadedAccountsAreCheckedForOrder) {
-    std::string bytes;
-    for (int n = 1; n <= 200; ++n) {
-        bytes += " " + std::to_string(n) + " , 1 , 0 ,A, 0 \r\n";
-    }
-    bytes += " 1 , 1 , 0 ,Not loaded, 0 \r\n";
-    EXPECT_EQ(ParseChart(bytes, "T.GL2").AccountCount(), 200);
-}
-
 TEST(FormatChart, WritesTheLayoutByteForByte) {
     ChartOfAccounts chart;
     chart.accounts = {{1000, 1, 0, "Cash in Bank", 123456}, {1010, 0, 10, "Sales ", -123456}};
@@ -207,7 +240,7 @@ TEST(FormatChart, WritesTheLayoutByteForByte) {
 
 TEST(FormatChart, WhatItWritesReadsBackTheSame) {
     ChartOfAccounts chart;
-    chart.accounts = {{-5, 99, 15, "Odd \xB3 name  ", 0}, {9999, 0, 0, "", -1}};
+    chart.accounts = {{1, 99, 15, "Odd \xB3 name  ", 0}, {9999, 0, 0, "", -1}};
     std::string bytes = FormatChart(chart);
     ChartOfAccounts again = ParseChart(bytes, "T.GL2");
     EXPECT_EQ(again.accounts, chart.accounts);

@@ -20,8 +20,8 @@ CompanyFiles CompanyFiles::For(std::string_view companyName) {
     std::string base(companyName.substr(directory.size()));
     std::string name(companyName);
     std::string backupBase = directory + "~" + base.substr(0, 7);
-    return CompanyFiles{name + ".GL1", name + ".GL2", name + ".GL3", backupBase + ".GL2",
-                        backupBase + ".GL3"};
+    return CompanyFiles{name + ".GL1",       name + ".GL2",       name + ".GL3",
+                        backupBase + ".GL2", backupBase + ".GL3", name + ".HST"};
 }
 
 int IndexEntry::AccountPart() const {

@@ -20,6 +20,7 @@ struct CompanyFiles {
     std::string TransactionsFile;
     std::string ChartBackupFile;
     std::string TransactionsArchiveFile;
+    std::string HistoryFolder;  // every closed period, kept (NAME.HST)
 
     static CompanyFiles For(std::string_view companyName);
 };

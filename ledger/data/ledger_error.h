@@ -10,6 +10,7 @@ namespace error {
 inline constexpr int kIllegalArgument = 5;
 inline constexpr int kOverflow = 6;
 inline constexpr int kOutOfMemory = 7;
+inline constexpr int kIndexOutOfRange = 9;
 inline constexpr int kDivisionByZero = 11;
 inline constexpr int kDeviceTimeout = 24;
 inline constexpr int kDeviceFault = 25;
@@ -41,6 +42,7 @@ inline constexpr int kReadTransaction = 220;
 inline constexpr int kWriteTransaction = 230;
 inline constexpr int kDeleteTransactions = 240;
 inline constexpr int kArchiveTransactions = 250;
+inline constexpr int kKeepHistory = 255;
 inline constexpr int kWritePostedChart = 260;
 inline constexpr int kInstallPostedChart = 270;
 inline constexpr int kPrintReport = 310;

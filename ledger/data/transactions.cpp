@@ -94,18 +94,19 @@ double ScanTransactions(CompanyBooks& books) {
         return 0;
     }
     books.NoTransactions = false;
-    int count = books.transactions.RecordCount();
+    // Every record counts, whatever it holds: a new line never goes over one.
+    books.TransactionCount = books.transactions.RecordCount();
     // Only the account and the amount of each record are looked at, where they lie.
     RecordView records(books.transactions);
     double total = 0;
-    for (int k = 1; k <= count; ++k) {
-        if (records.AccountNumber(k) == 0) {
-            break;
-        }
-        total += records.Amount(k);
-        books.TransactionCount = k;
+    for (int k = 1; k <= books.TransactionCount; ++k) {
+        total += PostedAmount(records, k);
     }
     return total;
+}
+
+double PostedAmount(const RecordView& records, int k) {
+    return records.AccountNumber(k) == 0 ? 0 : records.Amount(k);
 }
 
 void DiscardEmptyTransactions(CompanyBooks& books) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/data/company.h"
+#include "ledger/data/record_view.h"
 
 namespace ledger {
 
@@ -11,9 +12,13 @@ TransactionRecord ReadTransaction(CompanyBooks& books, int k);
 // then holds a record: IndexBuilt and NoTransactions are cleared.
 void WriteTransaction(CompanyBooks& books, int k, const TransactionRecord& record);
 
-// Opens the file and finds TransactionCount; returns the sum of the amounts before the first
-// record with a blank account. An empty file sets NoTransactions.
+// Opens the file and finds TransactionCount, the number of records from the file's length;
+// returns the sum of the amounts that End of Period would post, those of every record but the
+// ones with a blank account. An empty file sets NoTransactions.
 double ScanTransactions(CompanyBooks& books);
+
+// The amount of record k as the period's total counts it: nothing for a blank account.
+double PostedAmount(const RecordView& records, int k);
 
 // For a file found empty: close it and delete it, so that no empty file is left behind.
 void DiscardEmptyTransactions(CompanyBooks& books);

@@ -71,11 +71,12 @@ TEST_F(TransactionsOnDisk, RecordCountRoundsHalfAway) {
     }
 }
 
-TEST_F(TransactionsOnDisk, ScanStopsAtTheFirstBlankAccount) {
+// The count comes from the file's length; a record of a blank account adds nothing to the total.
+TEST_F(TransactionsOnDisk, ScanCountsEveryRecordAndABlankAccountAddsNothing) {
     dir.Write("ACME.GL3", Record("1000", "010185", "500") + Record("2000", "010185", "-200") +
-                              Record("", "", "") + Record("1000", "010185", "900"));
-    EXPECT_EQ(ScanTransactions(books), 300);
-    EXPECT_EQ(books.TransactionCount, 2);
+                              Record("", "", "77") + Record("1000", "010185", "900"));
+    EXPECT_EQ(ScanTransactions(books), 1200);
+    EXPECT_EQ(books.TransactionCount, 4);
     EXPECT_FALSE(books.NoTransactions);
     EXPECT_TRUE(books.transactions.IsOpen());
 }

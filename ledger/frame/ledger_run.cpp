@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "console/terminal_device.h"
+#include "ledger/data/chart_rescue.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/frame/main_menu.h"
@@ -33,9 +34,9 @@ LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
     CompanySelection company = SelectCompany(ledger, armed);
     switch (company.choice) {
         case CompanyChoice::kEscaped:
-            return {0, ""};
+            return {0, "", ""};
         case CompanyChoice::kChartMissing:
-            return {kFailureStatus, company.problem};
+            return {kFailureStatus, company.problem, ""};
         case CompanyChoice::kLoaded:
             break;
     }
@@ -44,40 +45,46 @@ LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
                                 OutOfBalanceText(company.openingTotal));
         Pause(ledger);
         return {kFailureStatus,
-                OutOfBalanceProblem(ledger.books.files.ChartFile, company.openingTotal)};
+                OutOfBalanceProblem(ledger.books.files.ChartFile, company.openingTotal), ""};
     }
     if (!EnterPeriodEnd(ledger)) {
-        return {0, ""};
+        return {0, "", ""};
     }
     MainMenu(ledger, actions);
-    return {0, ""};
+    return {0, "", ""};
 }
 
+// A failure in writing the ChartFile itself: trying it again would fail the same way.
+bool InChartWrite(int step) {
+    return step == step::kSaveChart || step == step::kBackupChart;
+}
+
+// No way out loses the session's chart changes: they are saved before the program ends.
 LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
                             const std::string& detail) {
     ledger.books.CloseAllFiles();
     if (!armed) {
-        return {kFailureStatus, detail};
+        return {kFailureStatus, detail, ""};
     }
     MessageLine(ledger, "Unrecoverable Error " + std::to_string(number) + " In Line " +
                             std::to_string(step) + ". Program Terminated.");
-    return {kFailureStatus, detail};
+    ledger.con.Present();
+    return {kFailureStatus, detail, RescueChangedChart(ledger.books, InChartWrite(step))};
 }
 
 // A hang-up keeps what choice 0 would keep: the changed chart is saved, and nothing is written
 // without changes. The screen stays as it was; the terminal may be gone.
 LedgerOutcome EndBySignal(Ledger& ledger, bool armed, int signal) {
     ledger.books.CloseAllFiles();
-    LedgerOutcome outcome{128 + signal, ""};
+    LedgerOutcome outcome{128 + signal, "", ""};
     if (!armed || !ledger.books.ChartChanged) {
         return outcome;
     }
-    try {
-        SaveChart(ledger.books);
-        ledger.books.ChartChanged = false;
-    } catch (const LedgerError& e) {
-        outcome.diagnostic = e.what();
+    std::string rescue = RescueChangedChart(ledger.books, false);
+    if (ledger.books.ChartChanged) {
+        outcome.chartRescue = rescue;
     }
+    ledger.books.ChartChanged = false;
     return outcome;
 }
 

@@ -15,6 +15,8 @@ struct LedgerOutcome {
     int status = 0;
     // What failed, in plain words, for standard error once the screen is closed.
     std::string diagnostic;
+    // Where the changed chart went when the run ended on a failure, and why there.
+    std::string chartRescue;
 };
 
 // The whole run: title screen, company selection, opening-balance check, period date, main

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "console/terminal_device.h"
+#include "ledger/data/chart_rescue.h"
 #include "ledger/data/company_lock.h"
 #include "ledger/frame/screen_header.h"
 #include "ledger/testing/ledger_harness.h"
@@ -324,7 +325,9 @@ TEST_F(StartUp, ChartThatCannotBeSavedIsUnrecoverableAndKeepsTheOldChart) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(h.directory())) {
         ++files;
     }
-    EXPECT_EQ(files, 3);  // control, chart and the directory: no partial copy left
+    // Control, chart, the directory and the changed chart kept beside: no partial copy left.
+    EXPECT_EQ(files, 4);
+    EXPECT_TRUE(h.Exists("ACME.GL2.saved-" + UserName()));
 }
 
 // A hang-up keeps what choice 0 keeps, and writes nothing without changes.

@@ -21,6 +21,7 @@ struct Ledger {
     CompanyBooks books;
 
     std::string PeriodEndDate;            // the long date text, as on the main menu
+    std::string periodEndDigits;          // MMDDYY, as typed
     std::string balanceSheetDateLine;     // "As At " + PeriodEndDate
     std::string incomeStatementDateLine;  // "For The Period Ended " + PeriodEndDate
     std::string periodLine;               // "Period Ended " + PeriodEndDate

@@ -86,6 +86,7 @@ bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
         return false;
     }
     ledger.PeriodEndDate = dateText;
+    ledger.periodEndDigits = digits;
     ledger.balanceSheetDateLine = "As At " + dateText;
     ledger.incomeStatementDateLine = "For The Period Ended " + dateText;
     ledger.periodLine = "Period Ended " + dateText;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kChartFull = "Chart Is Full - 200 Accounts Is the Limit.";
 constexpr std::string_view kNameRefused = "A Name Cannot Hold a Comma or Begin With a Quote.";
+constexpr std::string_view kTypeRefused = "Type Must Be 0 to 5 or 10 to 15.  Try Again.";
 constexpr std::string_view kHasBalance = "This Account Has A Balance.  Deletion Denied!";
 
 // Posn and Type: up to two digits, empty = 0.
@@ -61,6 +62,11 @@ std::optional<Account> TakeAccountFields(Ledger& ledger, int number) {
             std::optional<int16_t> code = EditCode(ledger, 31);
             account.AccountType = code.value_or(0);
             field = code ? 3 : 1;
+            // The chart file keeps only the row kinds the statements know.
+            if (code && !IsValidAccountType(*code)) {
+                ErrorMessage(ledger, kTypeRefused);
+                field = 2;
+            }
         } else {
             std::optional<std::string> name = EditName(ledger);
             account.AccountName = name.value_or("");

@@ -57,12 +57,13 @@ TEST_F(AccountsTest, WindowAndPromptStandWhereTheyShould) {
 
 TEST_F(AccountsTest, NewAccountsGoIntoNumberOrder) {
     Open();
-    Add("1\r\r\rFirst\r9999\r12\r3\rLast\r2500\r1\r7\rOdd\r" + Esc());
+    // A type the statements do not know (7) is refused and asked again.
+    Add("1\r\r\rFirst\r9999\r12\r3\rLast\r2500\r1\r7\r12\rOdd\r" + Esc());
     EXPECT_FALSE(h.scriptRanOut);
     EXPECT_EQ(Numbers(), (std::vector<int>{1, 1000, 1100, 2000, 2500, 3000, 4000, 5000, 9999}));
     EXPECT_EQ(Find(1), (Account{1, 0, 0, "First", 0}));
     EXPECT_EQ(Find(9999), (Account{9999, 12, 3, "Last", 0}));
-    EXPECT_EQ(Find(2500).AccountType, 7) << "any type is accepted here";
+    EXPECT_EQ(Find(2500).AccountType, 12) << "type 7 is refused";
     EXPECT_EQ(Find(1000).AccountName, "Cash in Bank");
     EXPECT_TRUE(h.ledger.books.ChartChanged);
     EXPECT_EQ(h.Row(19), std::string(80, ' '));

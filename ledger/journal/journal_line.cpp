@@ -45,7 +45,7 @@ void TakeStoredLine(JournalSession& session, int key) {
     TransactionRecord record = ReadTransaction(session.ledger.books, key);
     session.line.Key = key;
     session.line.StoredAccount = TrimAtDoubleBlank(record.AccountField);
-    session.line.StoredAmount = record.Amount();
+    session.line.StoredAmount = record.AccountNumber() == 0 ? 0 : record.Amount();
     session.defaults =
         LineDefaults{TrimAtDoubleBlank(record.JournalCode), TrimAtDoubleBlank(record.DateField),
                      TrimAtDoubleBlank(record.CrossReference), TrimAtDoubleBlank(record.Detail),

@@ -28,7 +28,7 @@ TEST_F(ProgramTest, AddedAccountIsSavedAtExitWithTheOldChartAsBackup) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(h.ReadFile("~ACME.GL2"), kAcmeChart);
     std::string chart = h.ReadFile("ACME.GL2");
-    EXPECT_NE(chart.find(" 5000 , 1 , 7 ,Odd Type, 0 \r\n 7000 , 2 , 0 ,Tools & Dies, 0 \r\n"),
+    EXPECT_NE(chart.find(" 5000 , 1 , 5 ,Odd Type, 0 \r\n 7000 , 2 , 0 ,Tools & Dies, 0 \r\n"),
               std::string::npos)
         << chart;
 }

@@ -12,14 +12,14 @@
 namespace ledger::testing {
 
 // A small company ACME: detail accounts 1000, 1100, 3000 (type 0) and 4000 (type 10), a heading
-// 2000 (type 1) and an account 5000 of type 7. 1100 and 3000 carry balances.
+// 2000 (type 1) and an account 5000 of type 5 (a total row). 1100 and 3000 carry balances.
 inline constexpr const char* kAcmeChart =
     " 1000 , 1 , 0 ,Cash in Bank, 0 \r\n"
     " 1100 , 1 , 0 ,Receivables, 2500 \r\n"
     " 2000 , 3 , 1 ,CURRENT ASSETS, 0 \r\n"
     " 3000 , 1 , 0 ,Capital,-2500 \r\n"
     " 4000 , 1 , 10 ,Sales, 0 \r\n"
-    " 5000 , 1 , 7 ,Odd Type, 0 \r\n";
+    " 5000 , 1 , 5 ,Odd Type, 0 \r\n";
 
 inline std::string RecordBytes(const std::string& account, const std::string& code,
                                const std::string& date, const std::string& xref,

@@ -259,17 +259,22 @@ TEST_F(EntryTest, EighthLineScrollsTheAreaAndTheFirstLineLeavesIt) {
     EXPECT_EQ(h.Text(20, 64, 12), "       0.07 ");
 }
 
-TEST_F(EntryTest, BlankAccountRecordEndsTheDataAndIsOverwrittenInTurn) {
-    Open({RecordBytes("1000", "CR", "120126", "", "One", "100"),
-          RecordBytes("4000", "CR", "120126", "", "Two", "-50"),
-          RecordBytes("", "CR", "120126", "", "Blank", "7"),
-          RecordBytes("1000", "CR", "120126", "", "Four", "9")});
-    h.device.Type("1000\r120126\r\rTwo\r50-" + Esc());
+// Every record counts: one with a blank account is kept as it is, adds nothing to the total and
+// new lines follow the last record.
+TEST_F(EntryTest, BlankAccountRecordIsKeptAndNewLinesFollowTheLastRecord) {
+    const std::vector<std::string> records = {RecordBytes("1000", "CR", "120126", "", "One", "100"),
+                                              RecordBytes("4000", "CR", "120126", "", "Two", "-50"),
+                                              RecordBytes("", "CR", "120126", "", "Blank", "7"),
+                                              RecordBytes("1000", "CR", "120126", "", "Four", "9")};
+    Open(records);
+    h.device.Type("1000\r120126\r\rFive\r59-" + Esc());
     Enter();
     EXPECT_FALSE(h.scriptRanOut);
-    EXPECT_EQ(h.Text(15, 6, 4), "   3");
-    EXPECT_EQ(Record(3), "1000CR120126      Two                     -50         \r\n");
-    EXPECT_EQ(Record(4), RecordBytes("1000", "CR", "120126", "", "Four", "9"));
+    EXPECT_EQ(h.Text(15, 6, 4), "   5");
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(Record(k), records[static_cast<size_t>(k - 1)]) << k;
+    }
+    EXPECT_EQ(Record(5), "1000CR120126      Five                    -59         \r\n");
     EXPECT_EQ(Total(), "       0.00 ");
 }
 

@@ -18,7 +18,7 @@ TEST_F(GeneralLedgerTest, EveryLineOfADetailAccount) {
     Company({{10, 3, 1, "ASSETS", 0},
              {100, 1, 0, "Cash in Bank", 123456},
              {190, 1, 3, "FIXED", 0},
-             {1000, 1, 10, "A sales account name long", -50000}},
+             {1000, 1, 10, "A sales acount name long", -50000}},
             {Line(100, 2500, "121526", "ABCDEFGHIJKLMNOPQRSTUVWX", "CK", "XR-123"),
              Line(1000, -2500, "120326", "Sale", "CR", "S-1")});
     std::string expected =
@@ -27,9 +27,9 @@ TEST_F(GeneralLedgerTest, EveryLineOfADetailAccount) {
         "     12-15-26  CK XR-123  ABCDEFGHIJKLMNOPQRST            25.00 \r\n"
         "     Total Cash in Bank                                   25.00        1,259.56 \r\n"
         "\r\n"
-        "1000 A sales account name long                Balance Forward            500.00-\r\n"
+        "1000 A sales acount name long                 Balance Forward            500.00-\r\n"
         "     12-03-26  CR S-1     Sale                            25.00-\r\n"
-        "     Total A sales account name long                      25.00-         525.00-\r\n"
+        "     Total A sales acount name long                       25.00-         525.00-\r\n"
         "\r\n"
         "\r\n"
         "                                                                           0.00 \r\n"

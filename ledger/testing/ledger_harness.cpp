@@ -59,6 +59,9 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
     ledger.printer.SetWidth(132);
     ledger.VideoSegment = ChooseVideoSegment(ledger.con);
     ledger.PeriodEndDate = periodEndDate;
+    if (ledger.periodEndDigits.empty()) {
+        ledger.periodEndDigits = "123126";
+    }
     ledger.balanceSheetDateLine = "As At " + periodEndDate;
     ledger.incomeStatementDateLine = "For The Period Ended " + periodEndDate;
     ledger.periodLine = "Period Ended " + periodEndDate;
