@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/error_numbers.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 
@@ -73,7 +74,7 @@ void TransactionsFile::OpenForWriting() {
 
 void TransactionsFile::Fail(int step, const std::string& what) const {
     int saved = errno;
-    throw LedgerError(ErrorNumberFromErrno(saved), step,
+    throw LedgerError(dos::ErrorNumberOf(saved), step,
                       path_ + ": " + what + ": " + std::strerror(saved));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "dos/letter_case.h"
 #include "ledger/frame/messages.h"
 
 namespace ledger {
@@ -117,8 +118,8 @@ class Editor {
                 return;
             }
         } else {
-            if (options_.upperCase && c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
+            if (options_.upperCase) {
+                c = dos::ToUpper(c);
             }
             if (!options_.anyCharacter) {
                 return;
@@ -191,8 +192,8 @@ char ChoiceKey(Ledger& ledger, std::string_view allowed, char defaultKey, bool u
             answer = defaultKey;
         } else if (allowed.find(answer) == std::string_view::npos) {
             continue;
-        } else if (upperCase && answer >= 'a' && answer <= 'z') {
-            answer = static_cast<char>(answer - 'a' + 'A');
+        } else if (upperCase) {
+            answer = dos::ToUpper(answer);
         }
         PrintAt(ledger, row, column, std::string(1, answer), 7, 0);
         return answer;

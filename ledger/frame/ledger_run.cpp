@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "console/terminal_device.h"
+#include "dos/error_numbers.h"
 #include "ledger/data/chart_rescue.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
@@ -107,7 +108,7 @@ LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions) {
     } catch (const std::system_error& e) {
         int number = e.code().category() == std::generic_category() ||
                              e.code().category() == std::system_category()
-                         ? ErrorNumberFromErrno(e.code().value())
+                         ? dos::ErrorNumberOf(e.code().value())
                          : error::kIllegalArgument;
         return Unrecoverable(ledger, armed, number, 0, e.what());
     } catch (const std::exception& e) {
