@@ -657,6 +657,7 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     EndAndWait();
     EXPECT_TRUE(Slurp(dir_ / "CAP.BIN") == all + "\x1a") << Slurp(dir_ / "CAP.BIN").size();
     kill(tmux_.ProgramPid(server), SIGTERM);
+    tmux_.WaitFor(server, "exit-status=");  // it removes its own files as it ends
 }
 
 TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
