@@ -21,23 +21,33 @@ void ToggleCapture(Nattern& n) {
 }
 
 // DTR and RTS are switched over one at a time; a line without modem lines says so.
-void ToggleModemLine(Nattern& n, serial::ModemLine which, int step) {
+Flow ToggleModemLine(Nattern& n, serial::ModemLine which, int step) {
     const char* name = which == serial::ModemLine::kDtr ? "DTR" : "RTS";
     if (!n.terminal.LinkOpen) {
         n.con.WriteLine(std::string("<") + name + " toggle ignored -- no communication link>");
-        return;
+        return Flow::GoOn();
     }
     bool on = false;
-    if (Attempt(n, step, [&] { on = n.line.ToggleModemLine(which); })) {
+    Flow switched = Attempt(n, step, [&] { on = n.line.ToggleModemLine(which); });
+    if (switched.GoesOn()) {
         n.con.Write(std::string(" <") + name + (on ? " on> " : " off> "));
     }
+    return switched;
 }
 
-void ListDirectory(Nattern& n) {
+Flow ListDirectory(Nattern& n) {
     n.con.Write("< < filemask? > -->");
-    std::string mask = ReadLine(n).text;
-    Attempt(n, step::kListDirectory, [&] { WriteDirectoryListing(n.con, mask); });
+    LineEntry mask = ReadLine(n);
+    if (!mask.flow.GoesOn()) {
+        return mask.flow;
+    }
+    Flow listed =
+        Attempt(n, step::kListDirectory, [&] { WriteDirectoryListing(n.con, mask.text); });
+    if (!listed.GoesOn()) {
+        return listed;
+    }
     n.con.Write("? -->");
+    return Flow::GoOn();
 }
 
 }  // namespace
@@ -56,37 +66,34 @@ void ToggleSend(Nattern& n) {
     }
 }
 
-void HandleFunctionKey(Nattern& n, console::Key key) {
+Flow HandleFunctionKey(Nattern& n, console::Key key) {
     switch (key.scan) {
-        case console::scan::kF1:
-            CloseAllFiles(n, step::kCloseFilesAtRestart);
-            throw RestartRequested{};
+        case console::scan::kF1: {
+            Flow closed = CloseAllFiles(n, step::kCloseFilesAtRestart);
+            return closed.GoesOn() ? Flow::Restart() : closed;
+        }
         case console::scan::kF2:
             n.terminal.MaskNext = true;
-            break;
+            return Flow::GoOn();
         case console::scan::kF5:
             ToggleCapture(n);
-            break;
+            return Flow::GoOn();
         case console::scan::kF6:
             ToggleSend(n);
-            break;
+            return Flow::GoOn();
         case console::scan::kF7:
-            ToggleModemLine(n, serial::ModemLine::kDtr, step::kSwitchDtr);
-            break;
+            return ToggleModemLine(n, serial::ModemLine::kDtr, step::kSwitchDtr);
         case console::scan::kF11:
-            ToggleModemLine(n, serial::ModemLine::kRts, step::kSwitchRts);
-            break;
+            return ToggleModemLine(n, serial::ModemLine::kRts, step::kSwitchRts);
         case console::scan::kF9:
-            ListDirectory(n);
-            break;
+            return ListDirectory(n);
         case console::scan::kF10:
             n.con.Clear();
-            throw MenuRequested{};
+            return Flow::Menu();
         case console::scan::kF12:
-            TogglePrinterEcho(n);
-            break;
+            return TogglePrinterEcho(n);
         default:
-            break;
+            return Flow::GoOn();
     }
 }
 

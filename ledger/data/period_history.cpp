@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "dos/error_numbers.h"
 #include "ledger/data/chart_file.h"
 #include "ledger/data/crash_point.h"
 #include "ledger/data/file_services.h"
@@ -132,7 +133,7 @@ std::string MakeFolder(const CompanyFiles& files, unsigned chartPermissions, boo
         }
         Refuse(files.HistoryFolder, "not a folder", folder + ": exists and is not a directory");
     }
-    Refuse(files.HistoryFolder, Reason(ErrorNumberFromErrno(saved)),
+    Refuse(files.HistoryFolder, Reason(dos::ErrorNumberOf(saved)),
            folder + ": cannot make the folder: " + std::strerror(saved));
 }
 

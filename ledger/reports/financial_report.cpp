@@ -29,9 +29,10 @@ std::unique_ptr<ReportRows> RowsFor(ReportKind kind) {
 }
 
 // The file decides, not a flag left from an earlier look at it: lines entered since then are
-// part of the period.
-void IndexPeriod(CompanyBooks& books) {
-    books.NoTransactions = BuildTransactionIndex(books) == IndexOutcome::kFileEmpty;
+// part of the period. Only rows that go through the records in order need them sorted.
+void FindPeriod(CompanyBooks& books, bool inOrder) {
+    IndexOutcome outcome = inOrder ? BuildTransactionIndex(books) : OpenPeriodRecords(books);
+    books.NoTransactions = outcome == IndexOutcome::kFileEmpty;
 }
 
 bool LeftOut(const Account& account) {
@@ -59,6 +60,9 @@ double ReportRows::PeriodTransactions(ReportRun& run, const Account& account,
     if (!records_) {
         return 0;
     }
+    if (sums_) {
+        return sums_->Of(account.AccountNumber);
+    }
     return SearchAccountTransactions(run.ledger.books.index, *records_, run.IndexCursor,
                                      account.AccountNumber, each)
         .sum;
@@ -68,14 +72,18 @@ void RunFinancialReport(Ledger& ledger, ReportKind kind) {
     ReportRun run{ledger, kind};
     std::unique_ptr<ReportRows> rows = RowsFor(kind);
     rows->Prepare(run);
-    IndexPeriod(ledger.books);
+    FindPeriod(ledger.books, rows->VisitsRecords());
     ledger.printer.BeginReport();
     PrintReportHeading(run);
     ShowStopHint(ledger);
     std::optional<RecordView> records;
+    std::optional<AccountSums> sums;
     if (!ledger.books.NoTransactions) {
         records.emplace(ledger.books.transactions);
-        rows->UseRecords(&*records);
+        if (!rows->VisitsRecords()) {
+            sums.emplace(*records, records->RecordCount());
+        }
+        rows->UseRecords(&*records, sums ? &*sums : nullptr);
         run.IndexCursor = 1;
     }
     if (PassOverChart(run, *rows)) {

@@ -60,7 +60,8 @@ TEST(DirectoryListing, ADriveLetterStandsForItsDirectory) {
 TEST(DirectoryListing, F9WithAMaskThatMatchesNothing) {
     NatternHarness h;
     h.device.Type("*.XYZ\r");
-    h.Run([&] { HandleFunctionKey(h.n, console::Key::Extended(console::scan::kF9)); });
+    h.Run([&] { return HandleFunctionKey(h.n, console::Key::Extended(console::scan::kF9)); });
+    EXPECT_EQ(h.flow, Flow::GoOn());
     EXPECT_EQ(h.Row(1).substr(0, 24), "< < filemask? > -->*.XYZ");
     EXPECT_EQ(h.Row(2).substr(0, 41), "*** ERROR #  53   FROM LINE #  8510  *** ");
     EXPECT_EQ(h.Row(3).substr(0, 6), "? --> ");
