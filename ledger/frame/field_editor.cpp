@@ -61,9 +61,9 @@ class Editor {
         PrintCell(position_, false, 0, 7);
         ledger_.con.Locate(row_, column_ + position_ - 1);
         ledger_.con.SetColour(15, 0);
-        ClockText(ledger_);
+        ClockText(ledger_.con, ledger_.clock);
         if (ledger_.menuChoice == 1 || ledger_.menuChoice == 2) {
-            StatusIndicators(ledger_);
+            StatusIndicators(ledger_.con);
         }
         bool timedOut = false;
         console::Key key = NextKeyOrMinute(ledger_, timedOut);
@@ -178,10 +178,10 @@ FieldEdit FieldEditor(Ledger& ledger, std::string buffer, EditorOptions options)
 char ChoiceKey(Ledger& ledger, std::string_view allowed, char defaultKey, bool upperCase) {
     int row = ledger.con.Row();
     int column = ledger.con.Column();
-    PrintAt(ledger, row, column, std::string(1, defaultKey), 0, 7);
+    PrintAt(ledger.con, row, column, std::string(1, defaultKey), 0, 7);
     ledger.con.Locate(row, column);
     for (;;) {
-        ClockText(ledger);
+        ClockText(ledger.con, ledger.clock);
         bool timedOut = false;
         console::Key key = NextKeyOrMinute(ledger, timedOut);
         if (timedOut || key.IsExtended()) {
@@ -195,7 +195,7 @@ char ChoiceKey(Ledger& ledger, std::string_view allowed, char defaultKey, bool u
         } else if (upperCase) {
             answer = dos::ToUpper(answer);
         }
-        PrintAt(ledger, row, column, std::string(1, answer), 7, 0);
+        PrintAt(ledger.con, row, column, std::string(1, answer), 7, 0);
         return answer;
     }
 }
