@@ -172,6 +172,17 @@ Flow SendEmulatedKey(Nattern& n, console::Key key) {
     return SendStep(n, *bytes);
 }
 
+// A line that went away or came back says so once, after the bytes that came before.
+void ShowLineEvents(Nattern& n, bool& busy) {
+    for (serial::LineEvent event; (event = n.line.TakeEvent()) != serial::LineEvent::kNone;) {
+        n.con.SetColour(7, 0);
+        n.con.WriteLine(event == serial::LineEvent::kLost
+                            ? "<Line lost -- waiting for " + n.line.Name() + ">"
+                            : "<Line back>");
+        busy = true;
+    }
+}
+
 // One pass of the terminal loop; `busy` when it found anything to do.
 Flow Pass(Nattern& n, bool& busy) {
     if (n.LineSettings.DebugMode == DebugKind::kOn && !n.view->Reviewing()) {
@@ -205,7 +216,9 @@ Flow Pass(Nattern& n, bool& busy) {
             return flow;
         }
     }
-    return Receive(n, busy);
+    Flow received = Receive(n, busy);
+    ShowLineEvents(n, busy);
+    return received;
 }
 
 }  // namespace
@@ -235,7 +248,8 @@ Flow TerminalSession(Nattern& n) {
         }
         // Nothing to do: sleep until a key or the line has something, or the line has room
         // again for a send that waits for it.
-        bool drains = n.terminal.Sending && n.terminal.SendReady && n.line.Room() == 0;
+        bool drains =
+            n.terminal.Sending && n.terminal.SendReady && !n.line.Lost() && n.line.Room() == 0;
         std::optional<console::Millis> until;
         if (drains) {
             until = n.con.Now() + kDrainLook;
