@@ -10,16 +10,16 @@
 namespace nattern {
 namespace {
 
-void SetSourceColour(Nattern& n) {
-    switch (n.terminal.Source) {
+void SetSourceColour(console::Console& con, CharSource source) {
+    switch (source) {
         case CharSource::kModem:
-            n.con.SetColour(15, 0);
+            con.SetColour(15, 0);
             break;
         case CharSource::kDisk:
-            n.con.SetColour(0, 7);
+            con.SetColour(0, 7);
             break;
         default:
-            n.con.SetColour(7, 0);
+            con.SetColour(7, 0);
     }
 }
 
@@ -101,7 +101,7 @@ size_t ScrolledAway(const console::TextScreen& screen, std::string_view bytes) {
 }  // namespace
 
 Flow ShowChar(Nattern& n, uint8_t code) {
-    SetSourceColour(n);
+    SetSourceColour(n.con, n.terminal.Source);
     if (code == 13) {
         n.terminal.MaskNext = false;
     }
@@ -122,7 +122,7 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
     bool plain = !n.terminal.MaskNext && !n.terminal.PrinterEcho &&
                  n.LineSettings.DebugMode == DebugKind::kOff;
     if (plain) {
-        SetSourceColour(n);
+        SetSourceColour(n.con, n.terminal.Source);
         if (size_t away = ScrolledAway(n.con.screen(), bytes)) {
             n.con.Locate(console::TextScreen::kRows - 1, 1);
             bytes.remove_prefix(away);
@@ -132,9 +132,9 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
         auto code = static_cast<uint8_t>(c);
         if (code == 8 || code == 127) {
             n.con.SetColour(7, 0);
-            ScreenBackspace(n);
+            ScreenBackspace(n.con);
             if (plain) {
-                SetSourceColour(n);
+                SetSourceColour(n.con, n.terminal.Source);
             }
         } else if (!plain) {
             if (Flow flow = ShowChar(n, code); !flow.GoesOn()) {
@@ -148,11 +148,11 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
     return Flow::GoOn();
 }
 
-void ScreenBackspace(Nattern& n) {
-    if (n.con.Column() == 1) {
+void ScreenBackspace(console::Console& con) {
+    if (con.Column() == 1) {
         return;
     }
-    n.con.Write("\x1d \x1d");
+    con.Write("\x1d \x1d");
 }
 
 }  // namespace nattern
