@@ -40,13 +40,13 @@ bool LeftOut(const Account& account) {
 }
 
 // True when every slot was visited, false when a row ended the report or Esc stopped it.
-bool PassOverChart(ReportRun& run, ReportRows& rows) {
-    const ChartOfAccounts& chart = run.ledger.books.chart;
+bool PassOverChart(ReportRun& run, ReportRows& rows, console::Console& con) {
+    const ChartOfAccounts& chart = run.books.chart;
     for (int slot = 1; slot <= chart.AccountCount(); ++slot) {
         if (!LeftOut(chart.Slot(slot)) && rows.Row(run, slot)) {
             return false;
         }
-        if (StopRequested(run.ledger)) {
+        if (StopRequested(con)) {
             return false;
         }
     }
@@ -63,19 +63,19 @@ double ReportRows::PeriodTransactions(ReportRun& run, const Account& account,
     if (sums_) {
         return sums_->Of(account.AccountNumber);
     }
-    return SearchAccountTransactions(run.ledger.books.index, *records_, run.IndexCursor,
+    return SearchAccountTransactions(run.books.index, *records_, run.IndexCursor,
                                      account.AccountNumber, each)
         .sum;
 }
 
 void RunFinancialReport(Ledger& ledger, ReportKind kind) {
-    ReportRun run{ledger, kind};
+    ReportRun run{ledger.books, ledger.printer, ledger.period, kind};
     std::unique_ptr<ReportRows> rows = RowsFor(kind);
     rows->Prepare(run);
     FindPeriod(ledger.books, rows->VisitsRecords());
     ledger.printer.BeginReport();
     PrintReportHeading(run);
-    ShowStopHint(ledger);
+    ShowStopHint(ledger.con);
     std::optional<RecordView> records;
     std::optional<AccountSums> sums;
     if (!ledger.books.NoTransactions) {
@@ -86,7 +86,7 @@ void RunFinancialReport(Ledger& ledger, ReportKind kind) {
         rows->UseRecords(&*records, sums ? &*sums : nullptr);
         run.IndexCursor = 1;
     }
-    if (PassOverChart(run, *rows)) {
+    if (PassOverChart(run, *rows, ledger.con)) {
         rows->Close(run);
     }
     records.reset();

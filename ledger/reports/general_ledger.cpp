@@ -41,7 +41,7 @@ void PrintLedgerLine(ReportRun& run, const RecordView& records, int k) {
 }
 
 bool GeneralLedger::Row(ReportRun& run, int slot) {
-    const Account& account = run.ledger.books.chart.Slot(slot);
+    const Account& account = run.books.chart.Slot(slot);
     if (!IsDetailAccount(account)) {
         return false;
     }
