@@ -55,11 +55,8 @@ CompanyLock LockCompany(const std::string& controlFile, std::string_view company
     throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
 }
 
-std::string ReadCompanyTitle(const CompanyLock& lock, const std::string& controlFile) {
-    std::string bytes;
-    if (!ReadWholeDescriptor(lock.fd(), bytes)) {
-        throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
-    }
+// The title of a control file's bytes.
+std::string TitleOf(const std::string& bytes, const std::string& controlFile) {
     if (bytes.empty() || bytes[0] == 0x1A) {
         throw LedgerError(error::kReadPastEnd, step::kReadControlFile,
                           controlFile + ": the file is empty; its first line is the title");
@@ -69,6 +66,14 @@ std::string ReadCompanyTitle(const CompanyLock& lock, const std::string& control
         title.resize(kMaxTitleLength);
     }
     return title;
+}
+
+std::string ReadCompanyTitle(const CompanyLock& lock, const std::string& controlFile) {
+    std::string bytes;
+    if (!ReadWholeDescriptor(lock.fd(), bytes)) {
+        throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
+    }
+    return TitleOf(bytes, controlFile);
 }
 
 std::string ChartPath(const std::string& chartFile) {
@@ -139,6 +144,25 @@ double LoadCompanyForReading(CompanyBooks& books, std::string_view companyName) 
     std::string chartPath = ChartPath(files.ChartFile);
     std::string path = CommittedPostedChart(files).value_or(chartPath);
     ChartOfAccounts chart = ReadChart(files.ChartFile, path);
+    books.readOnly = true;
+    return Install(books, companyName, std::move(files), std::move(title), std::move(chart),
+                   std::move(lock));
+}
+
+double LoadClosedPeriodForReading(CompanyBooks& books, std::string_view companyName,
+                                  const CompanyFiles& period) {
+    CompanyFiles files = CompanyFiles::For(companyName);
+    books.lock.Release();
+    CompanyLock lock = LockCompany(files.ControlFile, companyName, CompanyLock::Mode::kReader);
+    std::string bytes;
+    if (!ReadWholeFile(period.ControlFile, bytes)) {
+        throw ControlFileMissing(period.ControlFile + ": " + std::strerror(errno));
+    }
+    std::string title = TitleOf(bytes, period.ControlFile);
+    ChartOfAccounts chart = ReadChart(period.ChartFile, period.ChartFile);
+    files.ControlFile = period.ControlFile;
+    files.ChartFile = period.ChartFile;
+    files.TransactionsFile = period.TransactionsFile;
     books.readOnly = true;
     return Install(books, companyName, std::move(files), std::move(title), std::move(chart),
                    std::move(lock));
