@@ -20,6 +20,8 @@ struct CompanyFiles {
     std::string TransactionsFile;
     std::string ChartBackupFile;
     std::string TransactionsArchiveFile;
+    // Never written, renamed or deleted: the company's lock stays on it.
+    std::string LockFile;
 
     static CompanyFiles For(std::string_view companyName);
 };
@@ -68,7 +70,7 @@ struct CompanyBooks {
     TransactionIndex index;
     // The one company file that may be open.
     TransactionsFile transactions;
-    // Held on the ControlFile from LoadCompany to the end of the run.
+    // Held on the LockFile from LoadCompany to the end of the run.
     CompanyLock lock;
 
     void CloseAllFiles() { transactions.Close(); }
@@ -84,6 +86,10 @@ struct ControlFileNotRegular : ControlFileMissing {
 };
 // Another session holds the company.
 struct CompanyInUse : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The file system of the company takes no lock.
+struct CompanyCannotBeLocked : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 // The chart file could not be opened.
