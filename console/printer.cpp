@@ -1,8 +1,18 @@
 #include "console/printer.h"
 
+#include <algorithm>
+
 namespace console {
 
 void Printer::Print(std::string_view text) {
+    // Most text ends well before the right margin: its printing characters are only counted.
+    size_t printing = static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 32; }));
+    if (column_ + static_cast<int>(printing) < width_) {
+        pending_.append(text);
+        column_ += static_cast<int>(printing);
+        return;
+    }
     while (!text.empty()) {
         size_t taken = 0;
         bool full = false;

@@ -50,14 +50,17 @@ class CompanyFilesSession : public ::testing::Test {
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
-    // Every file of the directory with its content.
+    // Every file under the directory, by its path from there, with its content.
     Files State() const {
         Files files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
+            if (entry.is_directory()) {
+                continue;
+            }
             std::ifstream in(entry.path(), std::ios::binary);
             std::stringstream bytes;
             bytes << in.rdbuf();
-            files[entry.path().filename().string()] = bytes.str();
+            files[fs::relative(entry.path(), dir_).string()] = bytes.str();
         }
         return files;
     }
@@ -116,7 +119,10 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
                          {"ACME.LCK", ""},
                          {"ACME.GL2", FormatChart(kPosted)},
                          {"~ACME.GL2", FormatChart(kChart)},
-                         {"~ACME.GL3", kRecords}};
+                         {"~ACME.GL3", kRecords},
+                         {"ACME.HST/20261231.GL1", "Acme Trading\r\n"},
+                         {"ACME.HST/20261231.GL2", FormatChart(kChart)},
+                         {"ACME.HST/20261231.GL3", kRecords}};
     const std::vector<std::string>& points = GetParam().crashPoints;
     for (size_t i = 0; i < points.size(); ++i) {
         std::string name = "killed" + std::to_string(i);
@@ -140,9 +146,13 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachStep, EndOfPeriodKilled,
-    ::testing::Values(KillCase{{"posted-chart-written"}, false},
-                      KillCase{{"transactions-archived"}, true}, KillCase{{"backup-kept"}, true},
-                      KillCase{{"posted-chart-installed"}, true},
+    ::testing::Values(KillCase{{"history-GL1-written"}, false},
+                      KillCase{{"history-GL2-written"}, false},
+                      KillCase{{"history-GL3-written"}, false},
+                      KillCase{{"posted-chart-written"}, false},
+                      KillCase{{"transactions-archived"}, true}, KillCase{{"history-kept"}, true},
+                      KillCase{{"backup-kept"}, true}, KillCase{{"posted-chart-installed"}, true},
+                      KillCase{{"transactions-archived", "history-kept"}, true},
                       KillCase{{"transactions-archived", "backup-kept"}, true}),
     [](const ::testing::TestParamInfo<KillCase>& info) {
         std::string name;

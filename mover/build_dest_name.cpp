@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "mover/dos_path.h"
+#include "dos/file_name.h"
 
 namespace mover {
 
@@ -83,7 +83,7 @@ std::optional<std::string> BuildDestName(std::string_view pattern, std::string_v
         if (c == ':' && !builder.ColonAllowed()) {
             return std::nullopt;
         }
-        if (IsSeparator(c) || c == ':') {
+        if (dos::IsSeparator(c) || c == ':') {
             goes_on = builder.StartOver(c, p + 1 == pattern.size());
         } else if (c == '?') {
             builder.Question();

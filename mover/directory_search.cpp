@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-#include "mover/dos_path.h"
-#include "mover/wildcard.h"
+#include "dos/drives.h"
+#include "dos/file_name.h"
+#include "dos/wildcard.h"
 
 namespace mover {
 
@@ -35,7 +36,7 @@ std::vector<std::string> MatchingNames(const std::string& path, std::string_view
         return names;
     }
     while (const dirent* entry = readdir(directory)) {
-        if (IsNormalEntry(directory, *entry) && MatchesPattern(mask, entry->d_name)) {
+        if (IsNormalEntry(directory, *entry) && dos::MatchesWildcard(mask, entry->d_name)) {
             names.emplace_back(entry->d_name);
         }
     }
@@ -46,7 +47,7 @@ std::vector<std::string> MatchingNames(const std::string& path, std::string_view
 // A name typed without wildcards means that file when it exists as typed; names that differ
 // only in letter case stand in for it when it does not.
 void PreferExactName(std::vector<std::string>& names, std::string_view mask) {
-    if (!HasWildcards(mask) && std::find(names.begin(), names.end(), mask) != names.end()) {
+    if (!dos::HasWildcards(mask) && std::find(names.begin(), names.end(), mask) != names.end()) {
         names.assign(1, std::string(mask));
     }
 }
@@ -56,9 +57,9 @@ void PreferExactName(std::vector<std::string>& names, std::string_view mask) {
 std::optional<std::string> DirectorySearch::FindFirst(std::string_view pattern) {
     names_.clear();
     next_ = 0;
-    const std::string_view prefix = DirectoryPrefix(pattern);
+    const std::string_view prefix = dos::DirectoryPrefix(pattern);
     const std::string_view mask = pattern.substr(prefix.size());
-    const std::optional<std::string> directory = drives_.HostPath(prefix);
+    const std::optional<std::string> directory = dos::HostPath(prefix);
     if (!directory) {
         return std::nullopt;
     }

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "mover/drive_map.h"
 
 namespace mover {
 
@@ -15,14 +14,11 @@ namespace mover {
 // that files renamed during the run are not found again.
 class DirectorySearch {
   public:
-    explicit DirectorySearch(const DriveMap& drives) : drives_(drives) {}
-
     // The found names are bare names, without the directory.
     std::optional<std::string> FindFirst(std::string_view pattern);
     std::optional<std::string> FindNext();
 
   private:
-    const DriveMap& drives_;
     std::vector<std::string> names_;
     std::size_t next_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "mover/command_line.h"
-#include "mover/drive_map.h"
 #include "mover/message_writer.h"
 #include "mover/move_flow.h"
 #include "mover/usage.h"
@@ -23,7 +22,6 @@ int main(int argc, char** argv) {
         case mover::Action::kMove:
             break;
     }
-    const mover::DriveMap drives = mover::DriveMap::FromEnvironment();
     mover::MessageWriter out(STDOUT_FILENO, STDERR_FILENO);
-    return mover::Mover(std::move(line), drives, out).Run();
+    return mover::Mover(std::move(line), out).Run();
 }

@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "dos/drives.h"
+#include "dos/file_name.h"
 #include "mover/build_dest_name.h"
-#include "mover/dos_path.h"
 #include "mover/file_services.h"
 #include "mover/outcomes.h"
 
@@ -23,18 +24,15 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-Mover::Mover(CommandLine line, const DriveMap& drives, MessageWriter& out)
+Mover::Mover(CommandLine line, MessageWriter& out)
     : line_(std::move(line)),
-      drives_(drives),
       out_(out),
-      search_(drives),
       may_enter_directory_(!line_.DestPattern.empty()),
       batch_([this](const FileMove& move) { return MayReplace(move); },
              [this](const FileMove& move) { Moved(move); }) {}
 
 int Mover::Run() {
-    if (!drives_.IsValidDriveOf(line_.SourcePattern) ||
-        !drives_.IsValidDriveOf(line_.DestPattern)) {
+    if (!dos::IsValidDriveOf(line_.SourcePattern) || !dos::IsValidDriveOf(line_.DestPattern)) {
         return *End(message::kInvalidDrive, status::kInvalidDrive);
     }
     if (line_.CommandTextEmpty) {
@@ -47,7 +45,7 @@ int Mover::Run() {
     if (!found) {
         return *End(message::kFileNotFound, status::kFileNotFound);
     }
-    source_directory_ = drives_.HostPath(DirectoryPrefix(line_.SourcePattern)).value_or("");
+    source_directory_ = dos::HostPath(dos::DirectoryPrefix(line_.SourcePattern)).value_or("");
     if (const RunEnd end = FirstFile(*found)) {
         return *end;
     }
@@ -75,14 +73,14 @@ std::optional<std::string> Mover::FindFirstSource() {
 }
 
 bool Mover::IsDirectoryName(const std::string& name) const {
-    const std::optional<std::string> path = drives_.HostPath(name);
-    return !HasWildcards(name) && path && !path->empty() && KindOf(*path) == EntryKind::kDirectory;
+    const std::optional<std::string> path = dos::HostPath(name);
+    return !dos::HasWildcards(name) && path && !path->empty() && KindOf(*path) == EntryKind::kDirectory;
 }
 
 FileMove Mover::MoveOf(const std::string& found, const std::string& dest) const {
-    return {JoinPath(source_directory_, found), drives_.HostPath(dest),
-            DisplayName(std::string(DirectoryPrefix(line_.SourcePattern)) + found),
-            DisplayName(dest)};
+    return {JoinPath(source_directory_, found), dos::HostPath(dest),
+            dos::WithSlashes(std::string(dos::DirectoryPrefix(line_.SourcePattern)) + found),
+            dos::WithSlashes(dest)};
 }
 
 Mover::RunEnd Mover::FirstFile(const std::string& found) {

@@ -9,7 +9,6 @@
 #include "mover/cross_drive_move.h"
 #include "mover/directory_search.h"
 #include "mover/dos_error.h"
-#include "mover/drive_map.h"
 #include "mover/file_move.h"
 #include "mover/file_services.h"
 #include "mover/message_writer.h"
@@ -20,7 +19,7 @@ namespace mover {
 // the run. Files already moved stay moved when a later one ends it.
 class Mover {
   public:
-    Mover(CommandLine line, const DriveMap& drives, MessageWriter& out);
+    Mover(CommandLine line, MessageWriter& out);
     Mover(const Mover&) = delete;
     Mover& operator=(const Mover&) = delete;
     // The exit status.
@@ -55,7 +54,6 @@ class Mover {
     void FileExists(const FileMove& move, int err);
 
     CommandLine line_;
-    const DriveMap& drives_;
     MessageWriter& out_;
     DirectorySearch search_;
     std::string source_directory_;

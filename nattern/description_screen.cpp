@@ -46,7 +46,7 @@ void WriteKeyPrompt(Nattern& n) {
 
 }  // namespace
 
-void DescriptionScreen(Nattern& n) {
+Flow DescriptionScreen(Nattern& n) {
     n.con.Clear();
     n.con.Locate(25, 1);
     n.con.SetColour(7, 0);
@@ -65,8 +65,9 @@ void DescriptionScreen(Nattern& n) {
     n.con.WriteLine("'5' --> permits you to view and/or modify communicaton parameters");
     WriteKeyPrompt(n);
     if (IsLetterKey(n.con.WaitKey(), 'M')) {
-        HelpViewer(n);
+        return HelpViewer(n);
     }
+    return Flow::GoOn();
 }
 
 }  // namespace nattern

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "dos/file_name.h"
+#include "dos/wildcard.h"
 #include "nattern/file_names.h"
 #include "nattern/nattern_error.h"
 
@@ -13,35 +15,6 @@ namespace {
 
 constexpr int kCell = 13;
 
-std::pair<std::string_view, std::string_view> SplitAtDot(std::string_view name) {
-    size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) {
-        return {name, {}};
-    }
-    return {name.substr(0, dot), name.substr(dot + 1)};
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-// "?" takes any one character, or none once the field has ended; "*" the rest of the field.
-bool FieldMatches(std::string_view pattern, std::string_view field) {
-    size_t i = 0;
-    for (; i < pattern.size(); ++i) {
-        if (pattern[i] == '*') {
-            return true;
-        }
-        if (i >= field.size()) {
-            return pattern.find_first_not_of("?*", i) == std::string_view::npos;
-        }
-        if (pattern[i] != '?' && Lower(pattern[i]) != Lower(field[i])) {
-            return false;
-        }
-    }
-    return i >= field.size();
-}
-
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -49,26 +22,18 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-bool MatchesMask(std::string_view mask, std::string_view name) {
-    auto [maskName, maskExtension] = SplitAtDot(mask);
-    auto [baseName, extension] = SplitAtDot(name);
-    return FieldMatches(maskName, baseName) && FieldMatches(maskExtension, extension);
-}
-
 std::string ListingEntry(const std::string& name) {
-    auto [base, extension] = SplitAtDot(name);
-    bool fits = base.size() <= 8 && extension.size() <= 3 && !base.empty() &&
-                name.find('.') == name.rfind('.');
-    if (!fits) {
+    if (!dos::IsEightThree(name)) {
         size_t cells = (name.size() + 1 + kCell - 1) / kCell;
         std::string entry = name;
         entry.resize(cells * kCell - 1, ' ');
         return entry;
     }
-    std::string entry(base);
+    const dos::NameFields fields = dos::SplitExtension(name);
+    std::string entry(fields.name);
     entry.resize(8, ' ');
-    entry += extension.empty() ? ' ' : '.';
-    entry += extension;
+    entry += fields.extension.empty() ? ' ' : '.';
+    entry += fields.extension;
     entry.resize(12, ' ');
     return entry;
 }
@@ -85,7 +50,7 @@ std::vector<std::string> FindMatchingFiles(const std::string& mask) {
     if (DIR* dir = opendir(directory.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name[0] != '.' && MatchesMask(pattern, name) &&
+            if (name[0] != '.' && dos::MatchesWildcard(pattern, name) &&
                 IsRegularFile(directory + "/" + name)) {
                 names.push_back(name);
             }

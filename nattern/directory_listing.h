@@ -1,16 +1,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 
 namespace nattern {
-
-// Whether a file name matches a mask with the wildcards "?" and "*" in its name and extension
-// fields; "*" takes the rest of its field. Letter case is ignored.
-bool MatchesMask(std::string_view mask, std::string_view name);
 
 // A name in the listing's form: the name part padded to 8, "." or a blank, the extension padded
 // to 3. A name that does not fit 8 plus 3 is shown whole, padded to fill 13-column cells.

@@ -15,7 +15,7 @@ void Warn(Nattern& n, const char* text, bool endLine) {
     }
 }
 
-[[noreturn]] void AdapterMissing(Nattern& n) {
+Flow AdapterMissing(Nattern& n) {
     n.con.Tone(500, 3);
     n.con.Clear();
     n.con.Locate(12, 1);
@@ -25,10 +25,10 @@ void Warn(Nattern& n, const char* text, bool endLine) {
     n.con.TabTo(10);
     n.con.WriteLine("adapter which has not been installed in this computer.");
     CloseAllFilesQuietly(n);
-    throw EndRequested{1};
+    return Flow::End(1);
 }
 
-void DeviceTimeout(Nattern& n) {
+Flow DeviceTimeout(Nattern& n) {
     n.con.Clear();
     n.con.Locate(12, 1);
     n.con.ShowCursor(true);
@@ -39,29 +39,27 @@ void DeviceTimeout(Nattern& n) {
     n.con.WriteLine("        any other key   to return to the main menu");
     console::Key key = n.con.WaitKey();
     n.con.Clear();
-    if (key != console::Key::Char(console::kEnter)) {
-        throw MenuRequested{};
-    }
+    return key == console::Key::Char(console::kEnter) ? Flow::GoOn() : Flow::Menu();
 }
 
 }  // namespace
 
-void GeneralErrorReport(Nattern& n, int code, int step) {
+Flow GeneralErrorReport(Nattern& n, int code, int step) {
     switch (code) {
         case error::kDeviceIoError:
             Warn(n, "<< WARNING: I/O error >>;", true);
-            return;
+            return Flow::GoOn();
         case error::kDeviceUnavailable:
-            AdapterMissing(n);
+            return AdapterMissing(n);
         case error::kBufferOverflow:
             Warn(n, "<< WARNING: 'COM1:' buffer overflow >>", false);
-            return;
+            return Flow::GoOn();
         case error::kDeviceTimeout:
-            DeviceTimeout(n);
-            return;
+            return DeviceTimeout(n);
         default:
             n.con.WriteLine("*** ERROR # " + NumberItem(code) + "  FROM LINE # " +
                             NumberItem(step) + " ***");
+            return Flow::GoOn();
     }
 }
 

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "nattern/flow.h"
 #include "nattern/nattern_error.h"
 #include "nattern/nattern_run.h"
 
 namespace nattern {
 
-// The program's one answer to a failing step. It returns to carry on with the next step, or
-// leaves for the menu (MenuRequested) or the end of the program (EndRequested).
-void GeneralErrorReport(Nattern& n, int code, int step);
+// The program's one answer to a failing step: on with the next step, to the menu, or to the end
+// of the program.
+Flow GeneralErrorReport(Nattern& n, int code, int step);
 
 // Runs one step that can fail; a failure goes to the general report under the step's number.
-// False when the step failed and the report let the program carry on.
+// A step that failed produced nothing: what it was to set keeps the value it had.
 template <typename Step>
-bool Attempt(Nattern& n, int step, Step run) {
+Flow Attempt(Nattern& n, int step, Step run) {
     try {
         run();
-        return true;
+        return Flow::GoOn();
     } catch (const Failure& failure) {
-        GeneralErrorReport(n, failure.code, step);
-        return false;
+        return GeneralErrorReport(n, failure.code, step);
     }
 }
 

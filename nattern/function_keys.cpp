@@ -20,11 +20,19 @@ void ToggleCapture(Nattern& n) {
     }
 }
 
-void ListDirectory(Nattern& n) {
+Flow ListDirectory(Nattern& n) {
     n.con.Write("< < filemask? > -->");
-    std::string mask = ReadLine(n).text;
-    Attempt(n, step::kListDirectory, [&] { WriteDirectoryListing(n.con, mask); });
+    LineEntry mask = ReadLine(n);
+    if (!mask.flow.GoesOn()) {
+        return mask.flow;
+    }
+    Flow listed =
+        Attempt(n, step::kListDirectory, [&] { WriteDirectoryListing(n.con, mask.text); });
+    if (!listed.GoesOn()) {
+        return listed;
+    }
     n.con.Write("? -->");
+    return Flow::GoOn();
 }
 
 }  // namespace
@@ -43,31 +51,30 @@ void ToggleSend(Nattern& n) {
     }
 }
 
-void HandleFunctionKey(Nattern& n, console::Key key) {
+Flow HandleFunctionKey(Nattern& n, console::Key key) {
     switch (key.scan) {
-        case console::scan::kF1:
-            CloseAllFiles(n, step::kCloseFilesAtRestart);
-            throw RestartRequested{};
+        case console::scan::kF1: {
+            Flow closed = CloseAllFiles(n, step::kCloseFilesAtRestart);
+            return closed.GoesOn() ? Flow::Restart() : closed;
+        }
         case console::scan::kF2:
             n.terminal.MaskNext = true;
-            break;
+            return Flow::GoOn();
         case console::scan::kF5:
             ToggleCapture(n);
-            break;
+            return Flow::GoOn();
         case console::scan::kF6:
             ToggleSend(n);
-            break;
+            return Flow::GoOn();
         case console::scan::kF9:
-            ListDirectory(n);
-            break;
+            return ListDirectory(n);
         case console::scan::kF10:
             n.con.Clear();
-            throw MenuRequested{};
+            return Flow::Menu();
         case console::scan::kF12:
-            TogglePrinterEcho(n);
-            break;
+            return TogglePrinterEcho(n);
         default:
-            break;
+            return Flow::GoOn();
     }
 }
 

@@ -90,21 +90,25 @@ void EndPrompt(Nattern& n) {
     n.con.WaitKey();
 }
 
-// Shows the file page by page; false when the user quit before its end.
-bool ShowPages(Nattern& n, ByteReader& reader) {
+// Shows the file page by page; `quit` when the user quit before its end.
+Flow ShowPages(Nattern& n, ByteReader& reader, bool& quit) {
     int lines = 0;
     for (;;) {
         bool atEnd = true;
-        Attempt(n, step::kTestHelpEnd, [&] { atEnd = reader.AtEnd(); });
-        if (atEnd) {
-            return true;
+        Flow tested = Attempt(n, step::kTestHelpEnd, [&] { atEnd = reader.AtEnd(); });
+        if (!tested.GoesOn() || atEnd) {
+            return tested;
         }
-        uint8_t c = 0;
-        if (!Attempt(n, step::kReadHelpByte, [&] { c = reader.Next(); }) || c == '\n') {
+        std::optional<uint8_t> c;
+        if (Flow read = Attempt(n, step::kReadHelpByte, [&] { c = reader.Next(); });
+            !read.GoesOn()) {
+            return read;
+        }
+        if (!c || c == '\n') {
             continue;
         }
         if (c != '\\') {
-            WriteHelpByte(n, c);
+            WriteHelpByte(n, *c);
             if (c != '\r') {
                 continue;
             }
@@ -112,7 +116,8 @@ bool ShowPages(Nattern& n, ByteReader& reader) {
         }
         if (lines >= kLinesPerPage) {
             if (!NextPage(n)) {
-                return false;
+                quit = true;
+                return Flow::GoOn();
             }
             lines = 0;
         }
@@ -130,17 +135,26 @@ std::string HelpFilePath(const Nattern& n) {
     return n.helpDirectory + "/" + kHelpFileName;
 }
 
-void HelpViewer(Nattern& n) {
+Flow HelpViewer(Nattern& n) {
     std::optional<HelpFile> file;
-    if (!Attempt(n, step::kOpenHelpFile, [&] { file.emplace(HelpFilePath(n)); })) {
+    Flow opened = Attempt(n, step::kOpenHelpFile, [&] { file.emplace(HelpFilePath(n)); });
+    if (!opened.GoesOn()) {
+        return opened;
+    }
+    if (!file) {
         // With no file to read, the report stays until a key is pressed.
         EndPrompt(n);
-        return;
+        return Flow::GoOn();
     }
     n.con.Clear();
-    if (ShowPages(n, file->reader())) {
+    bool quit = false;
+    if (Flow flow = ShowPages(n, file->reader(), quit); !flow.GoesOn()) {
+        return flow;
+    }
+    if (!quit) {
         EndPrompt(n);
     }
+    return Flow::GoOn();
 }
 
 }  // namespace nattern

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "nattern/flow.h"
 #include "nattern/nattern_run.h"
 
 namespace nattern {
@@ -9,7 +10,7 @@ namespace nattern {
 inline constexpr const char* kHelpFileName = "NATTERN.DOC";
 
 // Pages the help file on the screen, 22 lines at a time.
-void HelpViewer(Nattern& n);
+Flow HelpViewer(Nattern& n);
 
 // Where the help file is: the current directory first, then the help directory of the run.
 std::string HelpFilePath(const Nattern& n);

@@ -63,62 +63,74 @@ void InvalidChoice(Nattern& n) {
 }
 
 // The choice of the next key that is not a function key.
-int NextChoice(Nattern& n) {
+Flow NextChoice(Nattern& n, int& choice) {
     for (;;) {
         Prompt(n);
         n.con.Tone(1000, 2);
         console::Key key = n.con.WaitKey();
         if (key.IsExtended()) {
-            HandleFunctionKey(n, key);
+            if (Flow flow = HandleFunctionKey(n, key); !flow.GoesOn()) {
+                return flow;
+            }
             continue;
         }
-        int choice = key.code >= '0' && key.code <= '9' ? key.code - '0' : 0;
+        choice = key.code >= '0' && key.code <= '9' ? key.code - '0' : 0;
         if (choice >= 1 && choice <= 6) {
-            return choice;
+            return Flow::GoOn();
         }
         InvalidChoice(n);
     }
 }
 
-// The menu from its drawing to one choice carried out; how the menu is entered next.
-MenuStart RunMenu(Nattern& n, MenuStart start) {
+Flow EndProgram(Nattern& n) {
+    if (Flow flow = CloseAllFiles(n, step::kCloseFilesAtEnd); !flow.GoesOn()) {
+        return flow;
+    }
+    n.con.Clear();
+    n.con.Locate(12, 1);
+    n.con.TabTo(30);
+    n.con.WriteLine("--- COMMUNICATION ENDED ---");
+    return Flow::End(0);
+}
+
+// The menu from its drawing to one choice carried out; `start` says how the menu is entered
+// next when the program goes on with it.
+Flow RunMenu(Nattern& n, MenuStart& start) {
     if (start == MenuStart::kClearScreen) {
         n.con.Clear();
     }
     DrawMenu(n);
-    switch (NextChoice(n)) {
+    int choice = 0;
+    if (Flow flow = NextChoice(n, choice); !flow.GoesOn()) {
+        return flow;
+    }
+    start = MenuStart::kClearScreen;
+    switch (choice) {
         case 1:
-            DescriptionScreen(n);
-            return MenuStart::kClearScreen;
+            return DescriptionScreen(n);
         case 2:
-            SendSetup(n);
-            return MenuStart::kClearScreen;
+            return SendSetup(n);
         case 3:
-            CaptureSetup(n);
-            return MenuStart::kClearScreen;
+            return CaptureSetup(n);
         case 4:
-            TerminalSession(n);
+            return TerminalSession(n);
         case 5:
-            EditLineSettings(n);
-            return MenuStart::kScreenCleared;
+            start = MenuStart::kScreenCleared;
+            return EditLineSettings(n);
         default:
-            CloseAllFiles(n, step::kCloseFilesAtEnd);
-            n.con.Clear();
-            n.con.Locate(12, 1);
-            n.con.TabTo(30);
-            n.con.WriteLine("--- COMMUNICATION ENDED ---");
-            throw EndRequested{0};
+            return EndProgram(n);
     }
 }
 
 }  // namespace
 
-void MenuScreen(Nattern& n, MenuStart start) {
+Flow MenuScreen(Nattern& n, MenuStart start) {
     for (;;) {
-        try {
-            start = RunMenu(n, start);
-        } catch (const MenuRequested&) {
+        Flow flow = RunMenu(n, start);
+        if (flow == Flow::Menu()) {
             start = MenuStart::kClearScreen;
+        } else if (!flow.GoesOn()) {
+            return flow;
         }
     }
 }

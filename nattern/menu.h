@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nattern/flow.h"
 #include "nattern/nattern_run.h"
 
 namespace nattern {
@@ -10,7 +11,7 @@ inline constexpr const char* kKeyLegend =
 // How the menu screen is entered: on a screen it clears first, or on one already cleared.
 enum class MenuStart { kClearScreen, kScreenCleared };
 
-// The communications menu and its choices, until the program ends or restarts.
-[[noreturn]] void MenuScreen(Nattern& n, MenuStart start);
+// The communications menu and its choices, until the program ends or restarts; which of the two.
+Flow MenuScreen(Nattern& n, MenuStart start);
 
 }  // namespace nattern

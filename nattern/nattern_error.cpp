@@ -1,36 +1,14 @@
 #include "nattern/nattern_error.h"
 
-#include <cerrno>
+#include "dos/error_numbers.h"
 
 namespace nattern {
 
 int ErrorCodeOf(int errnoValue) {
-    switch (errnoValue) {
-        case ENOENT:
-        case ENOTDIR:
-            return error::kFileNotFound;
-        case ENOSPC:
-        case EDQUOT:
-            return error::kDiskFull;
-        case EROFS:
-        case EACCES:
-        case EPERM:
-            return error::kWriteProtected;
-        case EMFILE:
-        case ENFILE:
-            return error::kTooManyFiles;
-        case ENAMETOOLONG:
-        case EINVAL:
-        case EISDIR:
-            return error::kBadFileName;
-        case EBADF:
-            return error::kBadFileNumber;
-        case ETIMEDOUT:
-        case EAGAIN:
-            return error::kDeviceTimeout;
-        default:
-            return error::kDeviceIoError;
-    }
+    int code = dos::ErrorNumberOf(errnoValue);
+    // 68 ends the run with the adapter message, so it stays the missing adapter's: a file name
+    // that is a device or a FIFO without its other end is a device error here.
+    return code == error::kDeviceUnavailable ? error::kDeviceIoError : code;
 }
 
 }  // namespace nattern

@@ -2,34 +2,36 @@
 
 #include <string>
 
+#include "dos/error_numbers.h"
+
 namespace nattern {
 
 // The error numbers that the general error report tests and shows.
 namespace error {
 // The printer, or the line's modem signals, did not answer in time: the time-out screen.
-inline constexpr int kDeviceTimeout = 24;
-inline constexpr int kDeviceFault = 25;
-inline constexpr int kOutOfPaper = 27;
+inline constexpr int kDeviceTimeout = dos::error::kDeviceTimeout;
+inline constexpr int kDeviceFault = dos::error::kDeviceFault;
+inline constexpr int kOutOfPaper = dos::error::kOutOfPaper;
 // The file slot used while no file is open in it.
-inline constexpr int kBadFileNumber = 52;
+inline constexpr int kBadFileNumber = dos::error::kBadFileNumber;
 // Also: no file matches a directory mask.
-inline constexpr int kFileNotFound = 53;
+inline constexpr int kFileNotFound = dos::error::kFileNotFound;
 // A file used against the way it was opened.
-inline constexpr int kBadFileMode = 54;
+inline constexpr int kBadFileMode = dos::error::kBadFileMode;
 // A line error, a disk found full while a record is written, another device failure:
 // "<< WARNING: I/O error >>;".
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDiskFull = 61;
+inline constexpr int kDeviceIoError = dos::error::kDeviceIoError;
+inline constexpr int kDiskFull = dos::error::kDiskFull;
 // Also: line settings that the serial layer refuses.
-inline constexpr int kBadFileName = 64;
+inline constexpr int kBadFileName = dos::error::kBadFileName;
 // No room in the directory for a new file.
-inline constexpr int kTooManyFiles = 67;
+inline constexpr int kTooManyFiles = dos::error::kTooManyFiles;
 // No serial adapter: the adapter message, and the program ends.
-inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kDeviceUnavailable = dos::error::kDeviceUnavailable;
 // "<< WARNING: 'COM1:' buffer overflow >>".
-inline constexpr int kBufferOverflow = 69;
-inline constexpr int kWriteProtected = 70;
-inline constexpr int kDiskNotReady = 71;
+inline constexpr int kBufferOverflow = dos::error::kBufferOverflow;
+inline constexpr int kWriteProtected = dos::error::kWriteProtected;
+inline constexpr int kDiskNotReady = dos::error::kDiskNotReady;
 }  // namespace error
 
 // Where a failure happened: the number shown after "  FROM LINE # ".

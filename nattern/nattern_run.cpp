@@ -25,29 +25,37 @@ void ShowTitle(Nattern& n) {
     n.con.WriteLine("          ... bear with me, this may take some time ...");
 }
 
-void StartUp(Nattern& n) {
+Flow StartUp(Nattern& n) {
     n.con.screen().SetFixedBottomRow(true);
     n.con.SetColour(7, 0);
     if (!n.line.AdapterPresent()) {
         n.diagnostic = n.line.Name() + ": no such device (the COM1 setting names the serial line)";
-        GeneralErrorReport(n, error::kDeviceUnavailable, step::kSetLineWidth);
+        if (Flow flow = GeneralErrorReport(n, error::kDeviceUnavailable, step::kSetLineWidth);
+            !flow.GoesOn()) {
+            return flow;
+        }
     }
     n.printer.SetWidth(132);
     n.con.Clear();
-    CloseAllFiles(n, step::kCloseFilesAtStart);
+    if (Flow flow = CloseAllFiles(n, step::kCloseFilesAtStart); !flow.GoesOn()) {
+        return flow;
+    }
     n.terminal = TerminalState{};
     ShowTitle(n);
     // Today's machines need no measuring; the title stays up for a moment all the same.
     DelayMs(n, 1000);
     n.LineSettings = n.defaults.settings;
+    return Flow::GoOn();
 }
 
 }  // namespace
 
-void CloseAllFiles(Nattern& n, int step) {
+Flow CloseAllFiles(Nattern& n, int step) {
     n.line.Close();
-    Attempt(n, step, [&] { n.TransferFile.Close(); });
-    EndPrinterEcho(n, step);
+    if (Flow flow = Attempt(n, step, [&] { n.TransferFile.Close(); }); !flow.GoesOn()) {
+        return flow;
+    }
+    return EndPrinterEcho(n, step);
 }
 
 void CloseAllFilesQuietly(Nattern& n) {
@@ -69,18 +77,21 @@ void CloseAllFilesQuietly(Nattern& n) {
 
 int RunNattern(Nattern& n) {
     for (;;) {
-        try {
-            StartUp(n);
-            DescriptionScreen(n);
-            MenuScreen(n, MenuStart::kClearScreen);
-        } catch (const RestartRequested&) {
-            continue;
-        } catch (const EndRequested& end) {
+        Flow flow = StartUp(n);
+        if (flow.GoesOn()) {
+            flow = DescriptionScreen(n);
+        }
+        // The time-out screen offers the menu from anywhere, the start-up sequence included.
+        if (flow.GoesOn() || flow == Flow::Menu()) {
+            flow = MenuScreen(n, MenuStart::kClearScreen);
+        }
+        if (flow.to == Flow::To::kEnd) {
             if (n.diagnostic.empty()) {
                 n.diagnostic = n.line.Diagnostic();
             }
-            return end.status;
+            return flow.exitStatus;
         }
+        // Anything else is a restart: the start-up sequence again.
     }
 }
 

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/printer.h"
 #include "nattern/file_slot.h"
+#include "nattern/flow.h"
 #include "nattern/line_settings.h"
 #include "nattern/serial/serial_line.h"
 #include "nattern/terminal_state.h"
@@ -30,20 +31,12 @@ struct Nattern {
     std::string diagnostic;
 };
 
-// These leave the flow they are raised in: the start-up sequence again, the menu on a cleared
-// screen, or the end of the program with its exit status.
-struct RestartRequested {};
-struct MenuRequested {};
-struct EndRequested {
-    int status;
-};
-
 // Runs the program from the start-up sequence until it ends; the exit status.
 int RunNattern(Nattern& n);
 
 // Closes the line and the transfer file, a capture file with its last record and closing byte;
 // a failure is reported with the step's number.
-void CloseAllFiles(Nattern& n, int step);
+Flow CloseAllFiles(Nattern& n, int step);
 // The same when the program is ended by a signal: nothing can be shown any more.
 void CloseAllFilesQuietly(Nattern& n);
 

@@ -57,16 +57,22 @@ void RefuseEntry(Nattern& n, int index, const std::string& entry) {
 
 enum class Next { kField, kConfirm };
 
-// Takes one parameter until its entry is good; whether to go on or to the confirmation.
-Next EditField(Nattern& n, int index) {
+// Takes one parameter until its entry is good; `next` says whether to go on with the next one
+// or to the confirmation.
+Flow EditField(Nattern& n, int index, Next& next) {
     for (;;) {
         n.con.Locate(kFirstSettingRow + index, kEntryColumn);
         LineEntry entry = ReadLine(n);
+        if (!entry.flow.GoesOn()) {
+            return entry.flow;
+        }
+        next = Next::kField;
         if (entry.end == EntryEnd::kEndKey) {
-            return Next::kConfirm;
+            next = Next::kConfirm;
+            return Flow::GoOn();
         }
         if (entry.end == EntryEnd::kCursorDown) {
-            return Next::kField;
+            return Flow::GoOn();
         }
         const ParameterRow& row = kParameterRows[static_cast<size_t>(index)];
         if (!row.store(n.LineSettings, entry.text, n.defaults.extraBaud)) {
@@ -76,9 +82,9 @@ Next EditField(Nattern& n, int index) {
         if (index == kXonIndex && entry.text[0] == '@') {
             n.con.Locate(kFirstSettingRow + kXonIndex, kEntryColumn);
             n.con.WriteLine("* disabled *");
-            return Next::kConfirm;
+            next = Next::kConfirm;
         }
-        return Next::kField;
+        return Flow::GoOn();
     }
 }
 
@@ -101,15 +107,18 @@ bool Confirmed(Nattern& n) {
 
 }  // namespace
 
-void EditLineSettings(Nattern& n) {
+Flow EditLineSettings(Nattern& n) {
     do {
         DrawList(n);
-        int field = 0;
-        while (field < kSettingsCount && EditField(n, field) == Next::kField) {
-            ++field;
+        Next next = Next::kField;
+        for (int field = 0; field < kSettingsCount && next == Next::kField; ++field) {
+            if (Flow flow = EditField(n, field, next); !flow.GoesOn()) {
+                return flow;
+            }
         }
     } while (!Confirmed(n));
     n.con.Clear();
+    return Flow::GoOn();
 }
 
 }  // namespace nattern

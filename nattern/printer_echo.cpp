@@ -8,21 +8,22 @@ namespace nattern {
 namespace {
 
 template <typename Operation>
-void OnPrinter(Nattern& n, int step, Operation operation) {
+Flow OnPrinter(Nattern& n, int step, Operation operation) {
     try {
         operation();
+        return Flow::GoOn();
     } catch (const console::PrinterError& error) {
-        GeneralErrorReport(n, error.number(), step);
+        return GeneralErrorReport(n, error.number(), step);
     }
 }
 
 }  // namespace
 
-void EchoToPrinter(Nattern& n, std::string_view text, int step) {
+Flow EchoToPrinter(Nattern& n, std::string_view text, int step) {
     if (!n.terminal.PrinterEcho) {
-        return;
+        return Flow::GoOn();
     }
-    OnPrinter(n, step, [&] {
+    return OnPrinter(n, step, [&] {
         for (char c : text) {
             if (c == '\r') {
                 n.printer.EndLine();
@@ -34,21 +35,20 @@ void EchoToPrinter(Nattern& n, std::string_view text, int step) {
     });
 }
 
-void TogglePrinterEcho(Nattern& n) {
+Flow TogglePrinterEcho(Nattern& n) {
     if (n.terminal.PrinterEcho) {
-        EndPrinterEcho(n, step::kPrintChar);
-        return;
+        return EndPrinterEcho(n, step::kPrintChar);
     }
     n.terminal.PrinterEcho = true;
-    OnPrinter(n, step::kPrintChar, [&] { n.printer.BeginReport(); });
+    return OnPrinter(n, step::kPrintChar, [&] { n.printer.BeginReport(); });
 }
 
-void EndPrinterEcho(Nattern& n, int step) {
+Flow EndPrinterEcho(Nattern& n, int step) {
     if (!n.terminal.PrinterEcho) {
-        return;
+        return Flow::GoOn();
     }
     n.terminal.PrinterEcho = false;
-    OnPrinter(n, step, [&] { n.printer.EndReport(); });
+    return OnPrinter(n, step, [&] { n.printer.EndReport(); });
 }
 
 }  // namespace nattern

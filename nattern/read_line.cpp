@@ -8,9 +8,13 @@
 namespace nattern {
 namespace {
 
-void EraseLastColumn(Nattern& n) {
+Flow EraseLastColumn(Nattern& n) {
     n.con.Write("\x1d \x1d");
-    EchoToPrinter(n, " ", step::kPrintErasedColumn);
+    return EchoToPrinter(n, " ", step::kPrintErasedColumn);
+}
+
+LineEntry Left(Flow flow) {
+    return {EntryEnd::kEnter, "", flow};
 }
 
 }  // namespace
@@ -20,29 +24,35 @@ LineEntry ReadLine(Nattern& n) {
     for (;;) {
         console::Key key = n.con.WaitKey();
         if (key == kEndKey) {
-            return {EntryEnd::kEndKey, KeyText(key)};
+            return {EntryEnd::kEndKey, KeyText(key), Flow::GoOn()};
         }
         if (key == kCursorDownKey) {
-            return {EntryEnd::kCursorDown, KeyText(key)};
+            return {EntryEnd::kCursorDown, KeyText(key), Flow::GoOn()};
         }
         if (key.code == kCancelCode) {
-            return {EntryEnd::kCancel, KeyText(key)};
+            return {EntryEnd::kCancel, KeyText(key), Flow::GoOn()};
         }
         if (key.IsExtended()) {
             // What was typed is dropped; the screen keeps its echo.
-            HandleFunctionKey(n, key);
+            if (Flow flow = HandleFunctionKey(n, key); !flow.GoesOn()) {
+                return Left(flow);
+            }
             typed.clear();
         } else if (key.code == console::kBackspace) {
             if (!typed.empty()) {
-                EraseLastColumn(n);
+                if (Flow flow = EraseLastColumn(n); !flow.GoesOn()) {
+                    return Left(flow);
+                }
                 typed.pop_back();
             }
         } else {
             std::string character = KeyText(key);
             n.con.Write(character);
-            EchoToPrinter(n, character, step::kPrintTyped);
+            if (Flow flow = EchoToPrinter(n, character, step::kPrintTyped); !flow.GoesOn()) {
+                return Left(flow);
+            }
             if (key.code == console::kEnter) {
-                return {EntryEnd::kEnter, typed};
+                return {EntryEnd::kEnter, typed, Flow::GoOn()};
             }
             typed += character;
         }

@@ -23,39 +23,43 @@ void SetSourceColour(Nattern& n) {
     }
 }
 
-void ShowMasked(Nattern& n) {
+Flow ShowMasked(Nattern& n) {
     n.con.SetColour(15, 0);
     n.con.Write("*");
-    EchoToPrinter(n, "*", step::kPrintMask);
+    return EchoToPrinter(n, "*", step::kPrintMask);
 }
 
-void ShowDebugForm(Nattern& n, uint8_t code) {
+Flow ShowDebugForm(Nattern& n, uint8_t code) {
     std::string text = code < 31 ? std::string{'^', static_cast<char>(code + 64)}
                                  : std::string(1, static_cast<char>(code));
     n.con.Write(text);
-    EchoToPrinter(n, text, step::kPrintDebugForm);
-    if (code == 13) {
-        n.con.screen().NewLine();
-        EchoToPrinter(n, "\r", step::kPrintDebugLineEnd);
+    if (Flow flow = EchoToPrinter(n, text, step::kPrintDebugForm); !flow.GoesOn()) {
+        return flow;
     }
+    if (code != 13) {
+        return Flow::GoOn();
+    }
+    n.con.screen().NewLine();
+    return EchoToPrinter(n, "\r", step::kPrintDebugLineEnd);
 }
 
-void ShowPlain(Nattern& n, uint8_t code) {
-    if (code > 30 || code == 13) {
-        std::string text(1, static_cast<char>(code));
-        n.con.Write(text);
-        EchoToPrinter(n, text, step::kPrintChar);
+Flow ShowPlain(Nattern& n, uint8_t code) {
+    if (code <= 30 && code != 13) {
+        return Flow::GoOn();
     }
+    std::string text(1, static_cast<char>(code));
+    n.con.Write(text);
+    return EchoToPrinter(n, text, step::kPrintChar);
 }
 
-void ShowVisible(Nattern& n, uint8_t code) {
+Flow ShowVisible(Nattern& n, uint8_t code) {
     if (n.terminal.MaskNext) {
-        ShowMasked(n);
-    } else if (n.LineSettings.DebugMode == DebugKind::kOn) {
-        ShowDebugForm(n, code);
-    } else {
-        ShowPlain(n, code);
+        return ShowMasked(n);
     }
+    if (n.LineSettings.DebugMode == DebugKind::kOn) {
+        return ShowDebugForm(n, code);
+    }
+    return ShowPlain(n, code);
 }
 
 // How many bytes at the start of a plain run leave nothing on the screen, because what they
@@ -105,7 +109,7 @@ size_t ScrolledAway(const console::TextScreen& screen, std::string_view bytes) {
 
 }  // namespace
 
-void ShowChar(Nattern& n, uint8_t code) {
+Flow ShowChar(Nattern& n, uint8_t code) {
     SetSourceColour(n);
     if (code == 13) {
         n.terminal.MaskNext = false;
@@ -113,12 +117,15 @@ void ShowChar(Nattern& n, uint8_t code) {
     // While a file goes out, the remote's carriage returns would only double the sent ones.
     bool hidden = code == 13 && n.terminal.Source == CharSource::kModem && n.terminal.Sending;
     if (!hidden) {
-        ShowVisible(n, code);
+        if (Flow flow = ShowVisible(n, code); !flow.GoesOn()) {
+            return flow;
+        }
     }
     n.con.SetColour(7, 0);
+    return Flow::GoOn();
 }
 
-void ShowSent(Nattern& n, std::string_view bytes) {
+Flow ShowSent(Nattern& n, std::string_view bytes) {
     // Plain text with nothing to mask or print is the common case of a send: no need to go
     // through ShowChar byte after byte.
     bool plain = !n.terminal.MaskNext && !n.terminal.PrinterEcho &&
@@ -139,12 +146,15 @@ void ShowSent(Nattern& n, std::string_view bytes) {
                 SetSourceColour(n);
             }
         } else if (!plain) {
-            ShowChar(n, code);
+            if (Flow flow = ShowChar(n, code); !flow.GoesOn()) {
+                return flow;
+            }
         } else if (code > 30 || code == 13) {
             n.con.screen().Put(code);
         }
     }
     n.con.SetColour(7, 0);
+    return Flow::GoOn();
 }
 
 void ScreenBackspace(Nattern& n) {

@@ -24,7 +24,7 @@ int RoundHalfUp(double x) {
     return static_cast<int>(x + 0.5);
 }
 
-void EnterSession(Nattern& n) {
+Flow EnterSession(Nattern& n) {
     n.con.Clear();
     n.con.Locate(25, 1);
     n.con.Write(kKeyLegend);
@@ -33,64 +33,84 @@ void EnterSession(Nattern& n) {
     n.con.SetColour(0, 7);
     n.con.WriteLine(banner);
     n.con.SetColour(7, 0);
-    if (!n.terminal.LinkOpen) {
-        Attempt(n, step::kOpenLine, [&] { n.line.Open(OpenText(n.LineSettings)); });
-        n.terminal.LinkOpen = true;
-        n.terminal.SendReady = true;
+    if (n.terminal.LinkOpen) {
+        return Flow::GoOn();
     }
+    Flow opened = Attempt(n, step::kOpenLine, [&] { n.line.Open(OpenText(n.LineSettings)); });
+    if (!opened.GoesOn()) {
+        return opened;
+    }
+    // Open or not, the line counts as open from now on: each later use reports its failure.
+    n.terminal.LinkOpen = true;
+    n.terminal.SendReady = true;
+    return Flow::GoOn();
 }
 
 // Sends bytes to the line, and echoes them on the screen in half duplex.
-void SendStep(Nattern& n, std::string_view bytes) {
-    Attempt(n, step::kSendByte, [&] { n.line.Send(bytes); });
-    if (n.LineSettings.Duplex == DuplexKind::kHalf) {
-        ShowSent(n, bytes);
+Flow SendStep(Nattern& n, std::string_view bytes) {
+    if (Flow flow = Attempt(n, step::kSendByte, [&] { n.line.Send(bytes); }); !flow.GoesOn()) {
+        return flow;
     }
+    if (n.LineSettings.Duplex == DuplexKind::kFull) {
+        return Flow::GoOn();
+    }
+    return ShowSent(n, bytes);
 }
 
-void FinishSend(Nattern& n) {
-    Attempt(n, step::kCloseSendFile, [&] { n.TransferFile.Close(); });
+Flow FinishSend(Nattern& n) {
+    Flow closed = Attempt(n, step::kCloseSendFile, [&] { n.TransferFile.Close(); });
+    if (!closed.GoesOn()) {
+        return closed;
+    }
     n.terminal.TransferCount = 0;
     n.con.Tone(20000, 3);
     n.con.Tone(10000, 2);
     n.con.Tone(1000, 4);
     n.con.WriteLine("<File '" + n.terminal.SendFileName + "' closed -- transmission completed>");
     ToggleSend(n);
+    return Flow::GoOn();
 }
 
 // The bytes that may go before the pacing waits for XON: up to and including a carriage
 // return in half duplex, a single byte in full duplex; all of them without XON.
-size_t PacedLength(const Nattern& n, std::string_view ahead) {
-    if (n.LineSettings.XonChar == 0) {
+size_t PacedLength(const LineSettings& settings, std::string_view ahead) {
+    if (settings.XonChar == 0) {
         return ahead.size();
     }
-    if (n.LineSettings.Duplex == DuplexKind::kFull) {
+    if (settings.Duplex == DuplexKind::kFull) {
         return 1;
     }
     size_t carriageReturn = ahead.find('\r');
     return carriageReturn == std::string_view::npos ? ahead.size() : carriageReturn + 1;
 }
 
-// Feeds the send file to the line while pacing allows; true when it did anything. The bytes go
-// in runs, each as the byte-after-byte send would have sent them.
-bool SendFromFile(Nattern& n) {
+// Feeds the send file to the line while pacing allows; `busy` when it did anything. The bytes
+// go in runs, each as the byte-after-byte send would have sent them.
+Flow SendFromFile(Nattern& n, bool& busy) {
     size_t sent = 0;
     while (n.terminal.Sending && sent < kMostBurst) {
         bool atEnd = true;
-        Attempt(n, step::kTestSendEnd, [&] { atEnd = n.TransferFile.AtEnd(); });
+        Flow tested = Attempt(n, step::kTestSendEnd, [&] { atEnd = n.TransferFile.AtEnd(); });
+        if (!tested.GoesOn()) {
+            return tested;
+        }
         if (atEnd) {
-            FinishSend(n);
-            return true;
+            busy = true;
+            return FinishSend(n);
         }
         size_t room = std::min(kMostBurst - sent, n.line.Room());
         if (!n.terminal.SendReady || room == 0) {
-            return sent > 0;
+            busy = busy || sent > 0;
+            return Flow::GoOn();
         }
-        std::string_view run;
-        if (!Attempt(n, step::kReadSendByte, [&] { run = n.TransferFile.ReadAhead(room); })) {
-            return true;
+        std::optional<std::string_view> ahead;
+        Flow read =
+            Attempt(n, step::kReadSendByte, [&] { ahead = n.TransferFile.ReadAhead(room); });
+        busy = true;
+        if (!read.GoesOn() || !ahead) {
+            return read;
         }
-        run = run.substr(0, PacedLength(n, run));
+        std::string_view run = ahead->substr(0, PacedLength(n.LineSettings, *ahead));
         n.terminal.Source = CharSource::kDisk;
         AddToTransferCount(n.terminal, static_cast<int>(run.size()));
         n.TransferFile.Skip(run.size());
@@ -98,73 +118,90 @@ bool SendFromFile(Nattern& n) {
             (run.back() == '\r' || n.LineSettings.Duplex == DuplexKind::kFull)) {
             n.terminal.SendReady = false;
         }
-        SendStep(n, run);
+        if (Flow flow = SendStep(n, run); !flow.GoesOn()) {
+            return flow;
+        }
         sent += run.size();
     }
-    return true;
+    busy = true;
+    return Flow::GoOn();
 }
 
-void ShowReceived(Nattern& n, uint8_t code) {
+Flow ShowReceived(Nattern& n, uint8_t code) {
     if (code == n.LineSettings.XonChar) {
         n.terminal.SendReady = true;
-        ShowChar(n, code);
     } else if (code == kXoffChar) {
         n.terminal.SendReady = false;
-        ShowChar(n, code);
     } else if (code == 8 || code == 127) {
         ScreenBackspace(n);
-    } else {
-        ShowChar(n, code);
+        return Flow::GoOn();
     }
+    return ShowChar(n, code);
 }
 
-// Takes what waits on the line, captures and shows it; true when there was anything.
-bool Receive(Nattern& n) {
-    Attempt(n, step::kSendByte, [&] { n.line.Flush(); });
-    int waiting = 0;
-    if (!Attempt(n, step::kTestWaiting, [&] { waiting = n.line.Waiting(); }) || waiting == 0) {
-        return false;
+// Takes what waits on the line, captures and shows it; `busy` when there was anything.
+Flow Receive(Nattern& n, bool& busy) {
+    if (Flow flow = Attempt(n, step::kSendByte, [&] { n.line.Flush(); }); !flow.GoesOn()) {
+        return flow;
     }
-    Attempt(n, step::kCountWaiting, [&] { waiting = n.line.Waiting(); });
-    std::string block;
+    int waiting = 0;
+    Flow tested = Attempt(n, step::kTestWaiting, [&] { waiting = n.line.Waiting(); });
+    if (!tested.GoesOn() || waiting == 0) {
+        return tested;
+    }
+    busy = true;
+    Flow counted = Attempt(n, step::kCountWaiting, [&] { waiting = n.line.Waiting(); });
+    if (!counted.GoesOn()) {
+        return counted;
+    }
+    std::optional<std::string> block;
     n.terminal.Source = CharSource::kModem;
-    if (!Attempt(n, step::kTakeWaiting, [&] { block = n.line.Take(waiting); })) {
-        return true;
+    Flow taken = Attempt(n, step::kTakeWaiting, [&] { block = n.line.Take(waiting); });
+    if (!taken.GoesOn() || !block) {
+        return taken;
     }
     if (n.terminal.Capturing) {
-        AddToTransferCount(n.terminal, static_cast<int>(block.size()));
-        Attempt(n, step::kWriteCapture, [&] { n.TransferFile.Write(block); });
+        AddToTransferCount(n.terminal, static_cast<int>(block->size()));
+        Flow written = Attempt(n, step::kWriteCapture, [&] { n.TransferFile.Write(*block); });
+        if (!written.GoesOn()) {
+            return written;
+        }
     }
-    for (char c : block) {
-        ShowReceived(n, static_cast<uint8_t>(c));
+    for (char c : *block) {
+        if (Flow flow = ShowReceived(n, static_cast<uint8_t>(c)); !flow.GoesOn()) {
+            return flow;
+        }
     }
-    return true;
+    return Flow::GoOn();
 }
 
-// One pass of the terminal loop; false when it found nothing to do.
-bool Pass(Nattern& n) {
+// One pass of the terminal loop; `busy` when it found anything to do.
+Flow Pass(Nattern& n, bool& busy) {
     if (n.LineSettings.DebugMode == DebugKind::kOn) {
-        StatusLine(n);
+        if (Flow flow = StatusLine(n); !flow.GoesOn()) {
+            return flow;
+        }
     }
-    bool busy = false;
     if (std::optional<console::Key> key = n.con.PollKey()) {
+        busy = true;
         n.terminal.Source = CharSource::kKbd;
         if (key->IsExtended()) {
-            HandleFunctionKey(n, *key);
-            return true;
+            return HandleFunctionKey(n, *key);
         }
         if (key->code == n.LineSettings.BreakChar) {
-            SendBreak(n);
-            return true;
+            return SendBreak(n);
         }
         char typed = static_cast<char>(key->code);
-        SendStep(n, std::string_view(&typed, 1));
-        busy = true;
+        if (Flow flow = SendStep(n, std::string_view(&typed, 1)); !flow.GoesOn()) {
+            return flow;
+        }
     }
     if (n.terminal.Sending) {
-        busy = SendFromFile(n) || busy;
+        if (Flow flow = SendFromFile(n, busy); !flow.GoesOn()) {
+            return flow;
+        }
     }
-    return Receive(n) || busy;
+    return Receive(n, busy);
 }
 
 }  // namespace
@@ -177,12 +214,18 @@ std::string Banner(bool continues, const console::LocalTime& t) {
            when + "]---------";
 }
 
-void TerminalSession(Nattern& n) {
+Flow TerminalSession(Nattern& n) {
     // How often a send that waits for a slow line to drain looks again.
     constexpr console::Millis kDrainLook = 20;
-    EnterSession(n);
+    if (Flow flow = EnterSession(n); !flow.GoesOn()) {
+        return flow;
+    }
     for (;;) {
-        if (Pass(n)) {
+        bool busy = false;
+        if (Flow flow = Pass(n, busy); !flow.GoesOn()) {
+            return flow;
+        }
+        if (busy) {
             continue;
         }
         // Nothing to do: sleep until a key or the line has something, or the line has room
@@ -196,19 +239,31 @@ void TerminalSession(Nattern& n) {
     }
 }
 
-void SendBreak(Nattern& n) {
+Flow SendBreak(Nattern& n) {
     uint8_t control = n.line.ReadLineControl();
-    Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control | serial::kBreakBit); });
+    Flow held =
+        Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control | serial::kBreakBit); });
+    if (!held.GoesOn()) {
+        return held;
+    }
     DelayMs(n, 400);
-    Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control); });
+    Flow ended = Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control); });
+    if (!ended.GoesOn()) {
+        return ended;
+    }
     n.terminal.Sending = false;
     n.terminal.Capturing = false;
+    return Flow::GoOn();
 }
 
-void StatusLine(Nattern& n) {
+Flow StatusLine(Nattern& n) {
     std::string word = n.terminal.Sending ? "sent" : n.terminal.Capturing ? "captured" : "";
-    Attempt(n, word.empty() ? step::kCountWaitingForStatus : step::kCountWaitingForStatusWord,
-            [&] { n.terminal.waiting = n.line.Waiting(); });
+    Flow counted =
+        Attempt(n, word.empty() ? step::kCountWaitingForStatus : step::kCountWaitingForStatusWord,
+                [&] { n.terminal.waiting = n.line.Waiting(); });
+    if (!counted.GoesOn()) {
+        return counted;
+    }
     std::string status = NumberText(n.terminal.waiting) + " bytes in comm. buffer";
     if (!word.empty()) {
         status = NumberText(n.terminal.TransferCount) + " bytes " + word + "     " + status;
@@ -221,6 +276,7 @@ void StatusLine(Nattern& n) {
     n.con.Write(status);
     n.con.Locate(row, column);
     n.con.ShowCursor(true);
+    return Flow::GoOn();
 }
 
 }  // namespace nattern

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "nattern/flow.h"
 #include "nattern/nattern_run.h"
 
 namespace nattern {
 
-// Menu choice 4: the console as a terminal on the line, until a function key leaves it.
-[[noreturn]] void TerminalSession(Nattern& n);
+// Menu choice 4: the console as a terminal on the line, until a function key or a report
+// leaves it; where the program goes then.
+Flow TerminalSession(Nattern& n);
 
 // The break key: the line in the break state for 400 ms; sending and capturing stop.
-void SendBreak(Nattern& n);
+Flow SendBreak(Nattern& n);
 
 // The debug status line on row 25: the transfer count and the bytes waiting on the line.
-void StatusLine(Nattern& n);
+Flow StatusLine(Nattern& n);
 
 // The banner at the top of a terminal session, with the time and date it begins.
 std::string Banner(bool continues, const console::LocalTime& now);

@@ -1,5 +1,6 @@
 #include "nattern/transfer_setup.h"
 
+#include <optional>
 #include <string>
 
 #include "nattern/error_report.h"
@@ -12,17 +13,17 @@
 namespace nattern {
 namespace {
 
-std::string AskFileName(Nattern& n) {
+LineEntry AskFileName(Nattern& n) {
     n.con.Locate(20, 19);
     n.con.WriteLine(std::string(60, ' '));
     n.con.Locate(20, 23);
     n.con.Write("[dev:]Filename[.ext]? -->");
-    return ReadLine(n).text;
+    return ReadLine(n);
 }
 
 // The send set-up's own answer to a file it cannot open: ask again for a missing file, start
 // the program over for anything else.
-void SendFileFailed(Nattern& n, int code) {
+Flow SendFileFailed(Nattern& n, int code) {
     n.con.Clear();
     n.con.Tone(100, 3);
     n.con.Locate(22, 20);
@@ -31,27 +32,42 @@ void SendFileFailed(Nattern& n, int code) {
         n.con.WriteLine("*** FILE '" + n.terminal.SendFileName + "' NOT FOUND --- re-enter ***");
         n.con.Tone(20000, 1);
         n.con.SetColour(7, 0);
-        return;
+        return Flow::GoOn();
     }
     n.con.WriteLine("*** UNKNOWN ERROR {ERR=" + NumberItem(code) + "} ... starting over ***");
     DelayMs(n, 1000);
     n.con.Tone(10000, 1);
     n.con.SetColour(7, 0);
-    throw RestartRequested{};
+    return Flow::Restart();
+}
+
+// Opens the send file in the slot, closing what it held; the error number when that fails.
+std::optional<int> OpenSendFile(Nattern& n) {
+    try {
+        n.TransferFile.Close();
+        n.terminal.TransferCount = 0;
+        n.TransferFile.OpenForReading(PathOfName(n.terminal.SendFileName, true));
+        return std::nullopt;
+    } catch (const Failure& failure) {
+        return failure.code;
+    }
 }
 
 }  // namespace
 
-void SendSetup(Nattern& n) {
+Flow SendSetup(Nattern& n) {
     for (;;) {
-        n.terminal.SendFileName = AskFileName(n);
-        try {
-            n.TransferFile.Close();
-            n.terminal.TransferCount = 0;
-            n.TransferFile.OpenForReading(PathOfName(n.terminal.SendFileName, true));
+        LineEntry name = AskFileName(n);
+        if (!name.flow.GoesOn()) {
+            return name.flow;
+        }
+        n.terminal.SendFileName = name.text;
+        std::optional<int> failed = OpenSendFile(n);
+        if (!failed) {
             break;
-        } catch (const Failure& failure) {
-            SendFileFailed(n, failure.code);
+        }
+        if (Flow flow = SendFileFailed(n, *failed); !flow.GoesOn()) {
+            return flow;
         }
     }
     n.con.Clear();
@@ -63,15 +79,28 @@ void SendSetup(Nattern& n) {
                     "/ has been opened for transmission ...");
     n.con.WriteLine("=== Use the 'Send' toggle [F6] to initiate/control file transfer ===");
     DelayMs(n, 1000);
+    return Flow::GoOn();
 }
 
-void CaptureSetup(Nattern& n) {
-    n.terminal.CaptureFileName = AskFileName(n);
-    Attempt(n, step::kCloseBeforeCapture, [&] { n.TransferFile.Close(); });
+Flow CaptureSetup(Nattern& n) {
+    LineEntry name = AskFileName(n);
+    if (!name.flow.GoesOn()) {
+        return name.flow;
+    }
+    n.terminal.CaptureFileName = name.text;
+    Flow closed = Attempt(n, step::kCloseBeforeCapture, [&] { n.TransferFile.Close(); });
+    if (!closed.GoesOn()) {
+        return closed;
+    }
     n.terminal.TransferCount = 0;
-    bool created = Attempt(n, step::kCreateCaptureFile, [&] {
+    bool created = false;
+    Flow opened = Attempt(n, step::kCreateCaptureFile, [&] {
         n.TransferFile.OpenForWriting(PathOfName(n.terminal.CaptureFileName, false));
+        created = true;
     });
+    if (!opened.GoesOn()) {
+        return opened;
+    }
     if (!created) {
         // The screen is cleared next: the report must stand long enough to be read.
         DelayMs(n, 2000);
@@ -85,6 +114,7 @@ void CaptureSetup(Nattern& n) {
     n.con.Tone(3000, 3);
     DelayMs(n, 1000);
     n.con.Tone(1000, 3);
+    return Flow::GoOn();
 }
 
 }  // namespace nattern

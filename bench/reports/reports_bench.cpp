@@ -132,9 +132,7 @@ std::map<char, std::string> ExpectedPrints() {
     console::Printer printer(std::make_unique<console::CapturePrinterSink>(printed));
     ledger::Ledger ledger(con, printer);
     ledger::LoadCompany(ledger.books, "BENCH");
-    ledger.periodLine = "Period Ended Thu, Dec 31, 2026";
-    ledger.balanceSheetDateLine = "As At Thu, Dec 31, 2026";
-    ledger.incomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
+    ledger.period = ledger::PeriodTexts::Of("Thu, Dec 31, 2026");
     std::map<char, std::string> expected;
     for (const Report& report : kReports) {
         printed.clear();

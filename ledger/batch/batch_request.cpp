@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "dos/letter_case.h"
 #include "ledger/frame/text_helpers.h"
 
 namespace ledger::batch {
@@ -46,13 +47,7 @@ std::string CompanyName(const std::string& typed) {
     if (typed.size() > kMaxCompanyName) {
         throw UsageError("company name '" + typed + "' is longer than 8 characters");
     }
-    std::string name = typed;
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return name;
+    return dos::ToUpper(typed);
 }
 
 std::string PeriodDigits(const std::string& typed) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dos/file_name.h"
 #include "ledger/data/chart_file.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
@@ -17,12 +18,13 @@
 namespace ledger {
 
 CompanyFiles CompanyFiles::For(std::string_view companyName) {
-    std::string directory(DirectoryPart(companyName));
+    std::string directory(dos::DirectoryPrefix(companyName));
     std::string base(companyName.substr(directory.size()));
     std::string name(companyName);
     std::string backupBase = directory + "~" + base.substr(0, 7);
     return CompanyFiles{name + ".GL1",       name + ".GL2",       name + ".GL3",
-                        backupBase + ".GL2", backupBase + ".GL3", name + ".LCK"};
+                        backupBase + ".GL2", backupBase + ".GL3", name + ".HST",
+                        name + ".LCK"};
 }
 
 int IndexEntry::AccountPart() const {

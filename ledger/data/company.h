@@ -20,6 +20,7 @@ struct CompanyFiles {
     std::string TransactionsFile;
     std::string ChartBackupFile;
     std::string TransactionsArchiveFile;
+    std::string HistoryFolder;  // every closed period, kept (NAME.HST)
     // Never written, renamed or deleted: the company's lock stays on it.
     std::string LockFile;
 

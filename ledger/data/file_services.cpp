@@ -1,119 +1,29 @@
 #include "ledger/data/file_services.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "dos/drives.h"
+#include "dos/error_numbers.h"
 #include "ledger/data/crash_point.h"
 #include "ledger/data/ledger_error.h"
 
 namespace ledger {
 
-int ErrorNumberFromErrno(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return error::kFileNotFound;
-        case ENOSPC:
-        case EDQUOT:
-            return error::kDiskFull;
-        case EROFS:
-        case EACCES:
-        case EPERM:
-            return error::kWriteProtected;
-        case EMFILE:
-        case ENFILE:
-            return error::kTooManyFiles;
-        case ENAMETOOLONG:
-        case EINVAL:
-        case EISDIR:
-            return error::kBadFileName;
-        case EBADF:
-            return error::kBadFileNumber;
-        case EEXIST:
-            return error::kFileAlreadyExists;
-        case ENOMEM:
-            return error::kOutOfMemory;
-        case ENXIO:
-        case ENODEV:
-            return error::kDeviceUnavailable;
-        default:
-            return error::kDeviceIoError;
-    }
-}
-
-std::string_view DirectoryPart(std::string_view formed) {
-    size_t cut = formed.find_last_of("\\/");
-    if (cut != std::string_view::npos) {
-        return formed.substr(0, cut + 1);
-    }
-    if (formed.size() >= 2 && formed[1] == ':') {
-        return formed.substr(0, 2);
-    }
-    return {};
-}
-
-namespace {
-
-// The name in `directory` equal to `name` but for letter case, or `name` itself.
-std::string MatchLetterCase(const std::string& directory, const std::string& name) {
-    std::string full = directory.empty() ? name : directory + "/" + name;
-    if (access(full.c_str(), F_OK) == 0) {
-        return full;
-    }
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir) {
-        return full;
-    }
-    std::string found = full;
-    while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-            found = directory.empty() ? entry->d_name : directory + "/" + entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-}  // namespace
-
 bool ResolveFileName(std::string_view formed, std::string& path) {
-    std::string name(formed);
-    std::string prefix;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
-        std::string setting = "DRIVE_";
-        setting += static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        const char* root = std::getenv(setting.c_str());
-        if (!root || !*root) {
-            return false;
-        }
-        prefix = root;
-        name = name.substr(2);
+    std::optional<std::string> host = dos::HostPath(formed);
+    if (!host) {
+        return false;
     }
-    for (char& c : name) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    size_t cut = name.find_last_of('/');
-    std::string directory = cut == std::string::npos ? "" : name.substr(0, cut);
-    std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
-    if (!prefix.empty()) {
-        directory = directory.empty() ? prefix : prefix + "/" + directory;
-    } else if (cut != std::string::npos && directory.empty()) {
-        directory = "/";
-    }
-    path = MatchLetterCase(directory, base);
+    path = dos::FindInAnyCase(*host);
     return true;
 }
 
@@ -128,7 +38,7 @@ std::string ResolvedFileName(std::string_view formed, int step) {
 
 void FailWithErrno(int step, const std::string& file, const std::string& what) {
     int saved = errno;
-    throw LedgerError(ErrorNumberFromErrno(saved), step,
+    throw LedgerError(dos::ErrorNumberOf(saved), step,
                       file + ": " + what + ": " + std::strerror(saved));
 }
 

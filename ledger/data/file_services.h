@@ -11,9 +11,6 @@
 
 namespace ledger {
 
-// The ledger's error number for an errno value.
-int ErrorNumberFromErrno(int error);
-
 // The path a formed file name stands for: a drive letter mapped through DRIVE_X, both "\" and
 // "/" separating directories, and an existing file whose name differs only in letter case found
 // as well. A name that exists in no form comes back as formed (with the drive mapped).
@@ -28,9 +25,6 @@ std::string ResolvedFileName(std::string_view formed, int step);
 
 // Renames, deleting an existing target and trying once more when the first attempt fails.
 void RenameReplacing(const std::string& from, const std::string& to, int step);
-
-// The directory part of a formed name ("" when none), and the rest.
-std::string_view DirectoryPart(std::string_view formed);
 
 // The permission bits a file written in place of `path` takes: those of the file there, or for a
 // new file what the umask allows.

@@ -3,31 +3,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "dos/error_numbers.h"
+
 namespace ledger {
 
-// The error numbers of the ledger's error handler.
-namespace error {
-inline constexpr int kIllegalArgument = 5;
-inline constexpr int kOverflow = 6;
-inline constexpr int kOutOfMemory = 7;
-inline constexpr int kIndexOutOfRange = 9;
-inline constexpr int kDivisionByZero = 11;
-inline constexpr int kDeviceTimeout = 24;
-inline constexpr int kDeviceFault = 25;
-inline constexpr int kOutOfPaper = 27;
-inline constexpr int kBadFileNumber = 52;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kBadFileMode = 54;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kFileAlreadyExists = 58;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kReadPastEnd = 62;
-inline constexpr int kBadRecordNumber = 63;
-inline constexpr int kBadFileName = 64;
-inline constexpr int kTooManyFiles = 67;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kWriteProtected = 70;
-}  // namespace error
+// The error numbers of the ledger's error handler: the system's own.
+namespace error = ::dos::error;
 
 // Where a failure happened: the number shown after " In Line".
 namespace step {
@@ -42,6 +23,7 @@ inline constexpr int kReadTransaction = 220;
 inline constexpr int kWriteTransaction = 230;
 inline constexpr int kDeleteTransactions = 240;
 inline constexpr int kArchiveTransactions = 250;
+inline constexpr int kKeepHistory = 255;
 inline constexpr int kWritePostedChart = 260;
 inline constexpr int kInstallPostedChart = 270;
 inline constexpr int kPrintReport = 310;

@@ -10,6 +10,7 @@
 #include "ledger/data/crash_point.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
+#include "ledger/data/period_history.h"
 #include "ledger/data/transactions.h"
 
 namespace ledger {
@@ -34,19 +35,28 @@ std::string PostedChartPath(const std::string& chartPath) {
     return chartPath + ".posted";
 }
 
-void CommitPeriodClose(CompanyBooks& books, const ChartOfAccounts& posted) {
+void CommitPeriodClose(CompanyBooks& books, const ChartOfAccounts& posted,
+                       std::string_view periodEnd) {
     books.CloseAllFiles();
     std::string chartPath = ResolvedFileName(books.files.ChartFile, step::kWritePostedChart);
     std::string backupPath = ResolvedFileName(books.files.ChartBackupFile, step::kWritePostedChart);
-    WritePostedChart(chartPath, posted);
+    KeepPendingHistory(books, periodEnd);
+    try {
+        WritePostedChart(chartPath, posted);
+    } catch (const LedgerError& failed) {
+        DiscardPendingHistory(books.files);
+        throw NotWritten(books.files.ChartFile, failed);
+    }
     CrashPoint("posted-chart-written");
     try {
         ArchiveTransactions(books);
     } catch (...) {
         unlink(PostedChartPath(chartPath).c_str());
+        DiscardPendingHistory(books.files);
         throw;
     }
     CrashPoint("transactions-archived");
+    CommitPendingHistory(books.files);
     InstallReplacing(PostedChartPath(chartPath), chartPath, backupPath, step::kInstallPostedChart);
     CrashPoint("posted-chart-installed");
 }
@@ -62,6 +72,7 @@ void FinishInterruptedPeriodClose(const CompanyFiles& files) {
     }
     std::string pending = PostedChartPath(chartPath);
     if (!Exists(pending)) {
+        DiscardPendingHistory(files);
         return;
     }
     if (Exists(transactionsPath)) {
@@ -69,8 +80,10 @@ void FinishInterruptedPeriodClose(const CompanyFiles& files) {
             FailWithErrno(step::kFinishPosting, pending, "cannot delete an unfinished posting");
         }
         SyncDirectoryOf(pending);
+        DiscardPendingHistory(files);
         return;
     }
+    CommitPendingHistory(files);
     InstallReplacing(pending, chartPath, backupPath, step::kFinishPosting);
 }
 

@@ -22,6 +22,7 @@ class PeriodClose : public ::testing::Test {
         dir.Write("ACME.GL1", "Acme\r\n");
         dir.Write("ACME.GL2", kOpenChart);
         books.files = CompanyFiles::For("ACME");
+        books.chart = ParseChart(kOpenChart, "ACME.GL2");
     }
     ScratchDirectory dir;
     CompanyBooks books;
@@ -31,12 +32,13 @@ TEST_F(PeriodClose, PostedChartReplacesTheChartOnceTheRecordsAreArchived) {
     dir.Write("ACME.GL3", kRecords);
     dir.Write("~ACME.GL2", "an older backup");
     chmod("ACME.GL2", 0600);
-    CommitPeriodClose(books, ParseChart(kPostedChart, "ACME.GL2"));
+    CommitPeriodClose(books, ParseChart(kPostedChart, "ACME.GL2"), "123126");
     EXPECT_EQ(dir.Read("ACME.GL2"), kPostedChart);
     EXPECT_EQ(dir.Read("~ACME.GL2"), kOpenChart);
     EXPECT_EQ(dir.Read("~ACME.GL3"), kRecords);
     EXPECT_FALSE(dir.Exists("ACME.GL3"));
-    EXPECT_EQ(dir.FileCount(), 4);
+    EXPECT_EQ(dir.Read("ACME.HST/20261231.GL3"), kRecords);
+    EXPECT_EQ(dir.FileCount(), 5);
     struct stat st {};
     stat("ACME.GL2", &st);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -47,7 +49,8 @@ TEST_F(PeriodClose, PostedChartReplacesTheChartOnceTheRecordsAreArchived) {
 TEST_F(PeriodClose, APostedChartThatCannotBePutInPlaceWaitsForTheNextStart) {
     dir.Write("ACME.GL3", kRecords);
     std::filesystem::create_directories(dir.path() / "~ACME.GL2" / "in-the-way");
-    EXPECT_THROW(CommitPeriodClose(books, ParseChart(kPostedChart, "ACME.GL2")), LedgerError);
+    EXPECT_THROW(CommitPeriodClose(books, ParseChart(kPostedChart, "ACME.GL2"), "123126"),
+                 LedgerError);
     EXPECT_EQ(dir.Read("ACME.GL2"), kOpenChart);
     EXPECT_EQ(dir.Read("~ACME.GL3"), kRecords);
     EXPECT_EQ(dir.Read("ACME.GL2.posted"), kPostedChart);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/error_numbers.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/number_text.h"
@@ -17,7 +18,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& path) {
     int saved = errno;
-    throw LedgerError(ErrorNumberFromErrno(saved), step::kReadTransaction,
+    throw LedgerError(dos::ErrorNumberOf(saved), step::kReadTransaction,
                       path + ": cannot read the records: " + std::strerror(saved));
 }
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
@@ -53,15 +55,12 @@ IndexEntry MakeIndexEntry(const RecordView& records, int k) {
 }
 
 // Account (the blank one first), then the calendar date (so a period across a year end stays in
-// order), then the record number.
-bool IndexOrder(const IndexEntry& a, const IndexEntry& b) {
-    if (a.account != b.account) {
-        return std::pair(a.account != 0, a.account) < std::pair(b.account != 0, b.account);
-    }
-    if (a.calendarDate != b.calendarDate) {
-        return a.calendarDate < b.calendarDate;
-    }
-    return a.record < b.record;
+// order), then the record number, packed into one number so that the sort compares one word:
+// an account field of four characters, a date below 2^25 and a record number below 2^22.
+uint64_t IndexOrder(const IndexEntry& entry) {
+    uint64_t account = entry.account == 0 ? 0 : static_cast<uint64_t>(entry.account + 1000);
+    return account << 47 | static_cast<uint64_t>(entry.calendarDate) << 22 |
+           static_cast<uint64_t>(entry.record);
 }
 
 }  // namespace
@@ -139,6 +138,15 @@ void ArchiveTransactions(CompanyBooks& books) {
     SyncDirectoryOf(to);
 }
 
+IndexOutcome OpenPeriodRecords(CompanyBooks& books) {
+    OpenTransactions(books);
+    if (books.transactions.Length() == 0) {
+        DiscardEmptyTransactions(books);
+        return IndexOutcome::kFileEmpty;
+    }
+    return IndexOutcome::kReady;
+}
+
 IndexOutcome BuildTransactionIndex(CompanyBooks& books) {
     OpenTransactions(books);
     if (books.IndexBuilt) {
@@ -155,7 +163,9 @@ IndexOutcome BuildTransactionIndex(CompanyBooks& books) {
     for (int k = 1; k <= count; ++k) {
         index.push_back(MakeIndexEntry(records, k));
     }
-    std::sort(index.begin(), index.end(), IndexOrder);
+    std::sort(index.begin(), index.end(), [](const IndexEntry& a, const IndexEntry& b) {
+        return IndexOrder(a) < IndexOrder(b);
+    });
     books.index = std::move(index);
     books.IndexBuilt = true;
     return IndexOutcome::kReady;

@@ -28,6 +28,9 @@ void ArchiveTransactions(CompanyBooks& books);
 
 enum class IndexOutcome { kReady, kFileEmpty };
 
+// Opens the file for a pass over its records in file order; an empty file is discarded.
+IndexOutcome OpenPeriodRecords(CompanyBooks& books);
+
 // Opens the file and, unless IndexBuilt, builds the sorted TransactionIndex: by account, then
 // calendar date, then record number. An empty file is discarded. The file stays open.
 IndexOutcome BuildTransactionIndex(CompanyBooks& books);

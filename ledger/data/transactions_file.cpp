@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/error_numbers.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 
@@ -77,7 +78,7 @@ void TransactionsFile::Fail(int step, const std::string& what) const {
         throw LedgerError(error::kBadFileMode, step,
                           path_ + ": a symbolic link, which the program does not follow here");
     }
-    throw LedgerError(ErrorNumberFromErrno(saved), step,
+    throw LedgerError(dos::ErrorNumberOf(saved), step,
                       path_ + ": " + what + ": " + std::strerror(saved));
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "console/terminal_device.h"
+#include "dos/error_numbers.h"
 #include "ledger/data/chart_rescue.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
@@ -30,7 +31,7 @@ void StartUp(Ledger& ledger) {
 // The run from the title screen on.
 LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
     StartUp(ledger);
-    TitleScreen(ledger);
+    TitleScreen(ledger.con);
     CompanySelection company = SelectCompany(ledger, armed);
     switch (company.choice) {
         case CompanyChoice::kEscaped:
@@ -41,9 +42,9 @@ LedgerOutcome Run(Ledger& ledger, const MenuActions& actions, bool& armed) {
             break;
     }
     if (company.openingTotal != 0) {
-        MessageLine(ledger, "Opening Balances are Out of Balance by " +
-                                OutOfBalanceText(company.openingTotal));
-        Pause(ledger);
+        MessageLine(ledger.con, "Opening Balances are Out of Balance by " +
+                                    OutOfBalanceText(company.openingTotal));
+        Pause(ledger.con);
         return {kFailureStatus,
                 OutOfBalanceProblem(ledger.books.files.ChartFile, company.openingTotal), ""};
     }
@@ -66,8 +67,8 @@ LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
     if (!armed) {
         return {kFailureStatus, detail, ""};
     }
-    MessageLine(ledger, "Unrecoverable Error " + std::to_string(number) + " In Line " +
-                            std::to_string(step) + ". Program Terminated.");
+    MessageLine(ledger.con, "Unrecoverable Error " + std::to_string(number) + " In Line " +
+                                std::to_string(step) + ". Program Terminated.");
     ledger.con.Present();
     return {kFailureStatus, detail, RescueChangedChart(ledger.books, InChartWrite(step))};
 }
@@ -107,7 +108,7 @@ LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions) {
     } catch (const std::system_error& e) {
         int number = e.code().category() == std::generic_category() ||
                              e.code().category() == std::system_category()
-                         ? ErrorNumberFromErrno(e.code().value())
+                         ? dos::ErrorNumberOf(e.code().value())
                          : error::kIllegalArgument;
         return Unrecoverable(ledger, armed, number, 0, e.what());
     } catch (const std::exception& e) {

@@ -207,9 +207,9 @@ TEST_F(StartUp, PeriodDateOfThisCentury) {
     ToMainMenu();
     h.RunProgram();
     EXPECT_EQ(h.Text(23, 48, 22), "P/E: Thu, Dec 31, 2026");
-    EXPECT_EQ(h.ledger.balanceSheetDateLine, "As At Thu, Dec 31, 2026");
-    EXPECT_EQ(h.ledger.incomeStatementDateLine, "For The Period Ended Thu, Dec 31, 2026");
-    EXPECT_EQ(h.ledger.periodLine, "Period Ended Thu, Dec 31, 2026");
+    EXPECT_EQ(h.ledger.period.balanceSheetDateLine, "As At Thu, Dec 31, 2026");
+    EXPECT_EQ(h.ledger.period.incomeStatementDateLine, "For The Period Ended Thu, Dec 31, 2026");
+    EXPECT_EQ(h.ledger.period.periodLine, "Period Ended Thu, Dec 31, 2026");
 }
 
 TEST_F(StartUp, TheMonochromeCheckChoosesTheVideoSegment) {

@@ -10,8 +10,8 @@ void MainMenu(Ledger& ledger, const MenuActions& actions) {
     for (;;) {
         ScreenHeader(ledger, HeaderContent::kWithMenu);
         ledger.con.ShowCursor(false);
-        PrintAt(ledger, 23, 48, "P/E: " + ledger.PeriodEndDate, 15, 0);
-        PrintAt(ledger, 23, 10, "SELECT  ...  ", 15, 0);
+        PrintAt(ledger.con, 23, 48, "P/E: " + ledger.period.PeriodEndDate, 15, 0);
+        PrintAt(ledger.con, 23, 10, "SELECT  ...  ", 15, 0);
         ledger.con.Locate(23, 23);
         int choice = ChoiceKey(ledger, "0123456789", ' ', false) - '0';
         if (choice == 0) {
@@ -34,7 +34,7 @@ void ProgramExit(Ledger& ledger) {
         return;
     }
     ScreenHeader(ledger, HeaderContent::kHeaderOnly);
-    PrintAt(ledger, 12, 31, "Updating files ...");
+    PrintAt(ledger.con, 12, 31, "Updating files ...");
     ledger.con.Present();
     SaveChart(ledger.books);
     ledger.con.Clear();

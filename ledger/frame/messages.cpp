@@ -6,59 +6,59 @@
 
 namespace ledger {
 
-void PrintAt(Ledger& ledger, int row, int column, std::string_view text, int foreground,
+void PrintAt(console::Console& con, int row, int column, std::string_view text, int foreground,
              int background) {
-    ledger.con.Locate(row, column);
-    ledger.con.SetColour(foreground, background);
-    ledger.con.Write(text);
-    ledger.con.SetColour(7, 0);
+    con.Locate(row, column);
+    con.SetColour(foreground, background);
+    con.Write(text);
+    con.SetColour(7, 0);
 }
 
-void MessageLine(Ledger& ledger, std::string_view text) {
+void MessageLine(console::Console& con, std::string_view text) {
     long long column = RoundHalfAway(40 - static_cast<double>(text.size()) / 2);
-    ledger.con.Locate(24, static_cast<int>(std::max(1LL, column)));
-    ledger.con.Write(text);
+    con.Locate(24, static_cast<int>(std::max(1LL, column)));
+    con.Write(text);
 }
 
 void ErrorMessage(Ledger& ledger, std::string_view text) {
-    ClockText(ledger);
+    ClockText(ledger.con, ledger.clock);
     int background = (ledger.con.screen().attribute() >> 4) & 0x07;
     ledger.con.SetColour(31, background);
-    MessageLine(ledger, std::string("ERROR! - ") + std::string(text));
+    MessageLine(ledger.con, std::string("ERROR! - ") + std::string(text));
     ledger.con.Beep();
     ledger.con.SetColour(7, 0);
-    Pause(ledger);
-    MessageLine(ledger, kBlankLine);
-    ClockText(ledger);
+    Pause(ledger.con);
+    MessageLine(ledger.con, kBlankLine);
+    ClockText(ledger.con, ledger.clock);
 }
 
-void Pause(Ledger& ledger) {
+void Pause(console::Console& con) {
     // Until the seconds of the clock have moved on by three: two to three seconds.
-    console::Millis now = ledger.con.Now();
-    ledger.con.SleepUntil(now - now % 1000 + 3000);
+    console::Millis now = con.Now();
+    con.SleepUntil(now - now % 1000 + 3000);
 }
 
-void ClockText(Ledger& ledger) {
-    console::LocalTime now = ledger.con.LocalNow();
-    if (now.minute != ledger.clockMinute) {
-        ledger.clockMinute = now.minute;
-        ledger.clockText = ClockTextFor(now.hour, now.minute);
+void ClockText(console::Console& con, ClockMemory& clock) {
+    console::LocalTime now = con.LocalNow();
+    if (now.minute != clock.minute) {
+        clock.minute = now.minute;
+        clock.text = ClockTextFor(now.hour, now.minute);
     }
-    int row = ledger.con.Row();
-    int column = ledger.con.Column();
-    PrintAt(ledger, 2, 2, ledger.clockText, 0, 7);
-    ledger.con.Locate(row, column);
+    int row = con.Row();
+    int column = con.Column();
+    PrintAt(con, 2, 2, clock.text, 0, 7);
+    con.Locate(row, column);
 }
 
-void StatusIndicators(Ledger& ledger) {
-    int row = ledger.con.Row();
-    int column = ledger.con.Column();
-    uint8_t attribute = ledger.con.screen().attribute();
-    uint8_t shift = ledger.con.ShiftState();
-    PrintAt(ledger, 23, 39, shift & console::kCapsLockBit ? "Caps" : "    ", 0, 7);
-    PrintAt(ledger, 23, 48, shift & console::kNumLockBit ? "Nums" : "    ", 0, 7);
-    ledger.con.screen().SetAttribute(attribute);
-    ledger.con.Locate(row, column);
+void StatusIndicators(console::Console& con) {
+    int row = con.Row();
+    int column = con.Column();
+    uint8_t attribute = con.screen().attribute();
+    uint8_t shift = con.ShiftState();
+    PrintAt(con, 23, 39, shift & console::kCapsLockBit ? "Caps" : "    ", 0, 7);
+    PrintAt(con, 23, 48, shift & console::kNumLockBit ? "Nums" : "    ", 0, 7);
+    con.screen().SetAttribute(attribute);
+    con.Locate(row, column);
 }
 
 }  // namespace ledger

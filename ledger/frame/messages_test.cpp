@@ -11,9 +11,9 @@ using testing::LedgerHarness;
 
 TEST(MessageLine, CentresOnRowTwentyFour) {
     LedgerHarness h;
-    MessageLine(h.ledger, "abc");
+    MessageLine(h.con, "abc");
     EXPECT_EQ(h.Text(24, 39, 3), "abc");  // 38.5 rounds to 39
-    MessageLine(h.ledger, std::string(79, 'x'));
+    MessageLine(h.con, std::string(79, 'x'));
     EXPECT_EQ(h.Text(24, 1, 1), "x");
 }
 
@@ -41,7 +41,7 @@ TEST(ErrorMessage, BlinksBeepsPausesAndClears) {
 TEST(Pause, ReturnsWhenTheSecondsHaveMovedOnByThree) {
     LedgerHarness h;
     h.device.SetLocalTime({2026, 12, 22, 9, 5, 58, 40});
-    Pause(h.ledger);
+    Pause(h.con);
     console::LocalTime now = h.con.LocalNow();
     EXPECT_EQ(now.minute, 6);
     EXPECT_EQ(now.second, 1);
@@ -52,7 +52,7 @@ TEST(ClockText, DrawsInReverseAndPutsTheCursorBack) {
     LedgerHarness h;
     h.device.SetLocalTime({2026, 12, 22, 13, 7, 0, 0});
     h.con.Locate(10, 10);
-    ClockText(h.ledger);
+    ClockText(h.con, h.ledger.clock);
     EXPECT_EQ(h.Text(2, 2, 7), "1:07pm ");
     EXPECT_EQ(h.Attribute(2, 2), 0x70);
     EXPECT_EQ(h.con.Row(), 10);

@@ -18,11 +18,11 @@ uint16_t ChooseVideoSegment(console::Console& con) {
 CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
     ScreenHeader(ledger, HeaderContent::kHeaderOnly);
     for (;;) {
-        MessageLine(ledger, kBlankLine);
-        MessageLine(ledger, "Enter A Valid Filename or [Esc] to Exit.");
+        MessageLine(ledger.con, kBlankLine);
+        MessageLine(ledger.con, "Enter A Valid Filename or [Esc] to Exit.");
         FieldEdit name;
         do {
-            PrintAt(ledger, 11, 32, "Company:  ");
+            PrintAt(ledger.con, 11, 32, "Company:  ");
             name = FieldEditor(ledger, "________", EditorOptions{false, true, true, false});
             if (name.Escaped()) {
                 return {CompanyChoice::kEscaped, 0, ""};
@@ -87,18 +87,16 @@ bool SetPeriodEnd(Ledger& ledger, const std::string& digits) {
     if (dateText.empty()) {
         return false;
     }
-    ledger.PeriodEndDate = dateText;
-    ledger.balanceSheetDateLine = "As At " + dateText;
-    ledger.incomeStatementDateLine = "For The Period Ended " + dateText;
-    ledger.periodLine = "Period Ended " + dateText;
+    ledger.period = PeriodTexts::Of(dateText);
+    ledger.periodEndDigits = digits;
     return true;
 }
 
 bool EnterPeriodEnd(Ledger& ledger) {
     for (;;) {
-        MessageLine(ledger, kBlankLine);
-        MessageLine(ledger, "Enter a Date in the Format 'MMDDYY' or press [Esc] to Exit.");
-        PrintAt(ledger, 13, 26, "Period Ending:  ");
+        MessageLine(ledger.con, kBlankLine);
+        MessageLine(ledger.con, "Enter a Date in the Format 'MMDDYY' or press [Esc] to Exit.");
+        PrintAt(ledger.con, 13, 26, "Period Ending:  ");
         FieldEdit typed = FieldEditor(ledger, "______", kDigitsOnly);
         if (typed.Escaped()) {
             return false;
@@ -107,7 +105,7 @@ bool EnterPeriodEnd(Ledger& ledger) {
             continue;
         }
         if (!IsValidDate(typed.text)) {
-            MessageLine(ledger, kBlankLine);
+            MessageLine(ledger.con, kBlankLine);
             ErrorMessage(ledger, "Invalid Date!  Try Again.");
             continue;
         }

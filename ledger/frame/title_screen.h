@@ -5,6 +5,6 @@
 namespace ledger {
 
 // The title and notice screen; returns when any key is pressed.
-void TitleScreen(Ledger& ledger);
+void TitleScreen(console::Console& con);
 
 }  // namespace ledger

@@ -15,7 +15,7 @@ const std::string kWindowEdge(51, '\xC4');
 
 AccountPrompt PromptAccountNumber(Ledger& ledger) {
     for (;;) {
-        PrintAt(ledger, 7, 31, "Account Number:  ");
+        PrintAt(ledger.con, 7, 31, "Account Number:  ");
         FieldEdit typed = FieldEditor(ledger, "____", kDigitsOnly);
         if (typed.Escaped()) {
             return AccountPrompt{true, 0, 0};
@@ -27,20 +27,18 @@ AccountPrompt PromptAccountNumber(Ledger& ledger) {
     }
 }
 
-void DrawAccountWindow(Ledger& ledger) {
-    PrintAt(ledger, 10, kWindowColumn, "\xDA" + kWindowEdge + "\xBF");
-    PrintAt(ledger, 11, kWindowColumn,
+void DrawAccountWindow(console::Console& con) {
+    PrintAt(con, 10, kWindowColumn, "\xDA" + kWindowEdge + "\xBF");
+    PrintAt(con, 11, kWindowColumn,
             "\xB3  Posn __  Type __  Name " + std::string(24, '_') + "  \xB3");
-    PrintAt(ledger, 12, kWindowColumn, "\xC0" + kWindowEdge + "\xD9");
+    PrintAt(con, 12, kWindowColumn, "\xC0" + kWindowEdge + "\xD9");
 }
 
-void ShowAccountInWindow(Ledger& ledger, int slot) {
-    const Account& account = ledger.books.chart.Slot(slot);
-    PrintAt(ledger, 11, 22, FormatPicture("##", {static_cast<double>(account.PositionCode)}), 15,
-            0);
-    PrintAt(ledger, 11, 31, FormatPicture("##", {static_cast<double>(account.AccountType)}), 15, 0);
-    PrintAt(ledger, 11, 40,
-            FormatPicture("\\" + std::string(22, ' ') + "\\", {account.AccountName}), 15, 0);
+void ShowAccountInWindow(console::Console& con, const Account& account) {
+    PrintAt(con, 11, 22, FormatPicture("##", {static_cast<double>(account.PositionCode)}), 15, 0);
+    PrintAt(con, 11, 31, FormatPicture("##", {static_cast<double>(account.AccountType)}), 15, 0);
+    PrintAt(con, 11, 40, FormatPicture("\\" + std::string(22, ' ') + "\\", {account.AccountName}),
+            15, 0);
 }
 
 }  // namespace ledger

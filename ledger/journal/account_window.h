@@ -15,8 +15,8 @@ struct AccountPrompt {
 AccountPrompt PromptAccountNumber(Ledger& ledger);
 
 // Rows 10 to 12, columns 14 to 66: the Posn, Type and Name fields in an empty frame.
-void DrawAccountWindow(Ledger& ledger);
+void DrawAccountWindow(console::Console& con);
 // The account's Posn, Type and Name in bright white in the window's fields.
-void ShowAccountInWindow(Ledger& ledger, int slot);
+void ShowAccountInWindow(console::Console& con, const Account& account);
 
 }  // namespace ledger

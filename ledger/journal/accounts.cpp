@@ -91,7 +91,7 @@ void InsertAccount(Ledger& ledger, const Account& account) {
     ChartOfAccounts& chart = ledger.books.chart;
     int countBefore = chart.AccountCount();
     chart.accounts.push_back(account);
-    PrintAt(ledger, 19, 34, "Account Added");
+    PrintAt(ledger.con, 19, 34, "Account Added");
     bool exchanged = true;
     while (exchanged) {
         exchanged = false;
@@ -103,7 +103,7 @@ void InsertAccount(Ledger& ledger, const Account& account) {
         }
     }
     ledger.books.ChartChanged = true;
-    PrintAt(ledger, 19, 1, kBlankLine);
+    PrintAt(ledger.con, 19, 1, kBlankLine);
 }
 
 AccountPrompt PromptExistingNumber(Ledger& ledger) {
@@ -116,8 +116,7 @@ AccountPrompt PromptExistingNumber(Ledger& ledger) {
     }
 }
 
-bool HasTransactions(Ledger& ledger, int number) {
-    CompanyBooks& books = ledger.books;
+bool HasTransactions(CompanyBooks& books, int number) {
     OpenTransactions(books);
     if (books.transactions.Length() == 0) {
         DiscardEmptyTransactions(books);
@@ -133,11 +132,11 @@ bool HasTransactions(Ledger& ledger, int number) {
 }
 
 bool ConfirmDeletion(Ledger& ledger) {
-    PrintAt(ledger, 16, 30, "Delete this Account?  ");
+    PrintAt(ledger.con, 16, 30, "Delete this Account?  ");
     if (ChoiceKey(ledger, "NnYy", 'N', true) == 'Y') {
         return true;
     }
-    PrintAt(ledger, 16, 1, kBlankLine);
+    PrintAt(ledger.con, 16, 1, kBlankLine);
     return false;
 }
 
@@ -145,10 +144,10 @@ void RemoveAccount(Ledger& ledger, int slot) {
     ChartOfAccounts& chart = ledger.books.chart;
     ledger.books.ChartChanged = true;
     chart.accounts.erase(chart.accounts.begin() + (slot - 1));
-    PrintAt(ledger, 19, 32, "Deletion Confirmed");
-    Pause(ledger);
-    PrintAt(ledger, 16, 1, kBlankLine);
-    PrintAt(ledger, 19, 1, kBlankLine);
+    PrintAt(ledger.con, 19, 32, "Deletion Confirmed");
+    Pause(ledger.con);
+    PrintAt(ledger.con, 16, 1, kBlankLine);
+    PrintAt(ledger.con, 19, 1, kBlankLine);
 }
 
 }  // namespace
@@ -164,7 +163,7 @@ void AddAccount(Ledger& ledger) {
             ErrorMessage(ledger, kChartFull);
             return;
         }
-        DrawAccountWindow(ledger);
+        DrawAccountWindow(ledger.con);
         AccountPrompt prompt = PromptNewNumber(ledger);
         if (prompt.escaped) {
             return;
@@ -177,14 +176,14 @@ void AddAccount(Ledger& ledger) {
 
 void DeleteAccount(Ledger& ledger) {
     for (;;) {
-        DrawAccountWindow(ledger);
+        DrawAccountWindow(ledger.con);
         AccountPrompt prompt = PromptExistingNumber(ledger);
         if (prompt.escaped) {
             return;
         }
-        ShowAccountInWindow(ledger, prompt.slot);
+        ShowAccountInWindow(ledger.con, ledger.books.chart.Slot(prompt.slot));
         if (ledger.books.chart.Slot(prompt.slot).Balance != 0 ||
-            HasTransactions(ledger, prompt.number)) {
+            HasTransactions(ledger.books, prompt.number)) {
             ErrorMessage(ledger, kHasBalance);
             return;
         }

@@ -147,8 +147,8 @@ TEST_F(AccountsTest, TheTwoHundredthAccountIsTheLast) {
 
 TEST_F(AccountsTest, ShowAccountInWindowPrintsTheFieldsBright) {
     Open();
-    DrawAccountWindow(h.ledger);
-    ShowAccountInWindow(h.ledger, FindAccount(h.ledger.books.chart, 4000));
+    DrawAccountWindow(h.con);
+    ShowAccountInWindow(h.con, h.ledger.books.chart.Slot(FindAccount(h.ledger.books.chart, 4000)));
     EXPECT_EQ(h.Text(11, 22, 2), " 1");
     EXPECT_EQ(h.Text(11, 31, 2), "10");
     EXPECT_EQ(h.Text(11, 40, 27), "Sales" + std::string(19, ' ') + "  \xB3");

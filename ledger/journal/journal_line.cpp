@@ -33,7 +33,7 @@ FieldEdit EditField(JournalSession& session, int column, const std::string& star
 }
 
 void PrintOnRow(JournalSession& session, int column, std::string_view text) {
-    PrintAt(session.ledger, session.EntryRow, column, text);
+    PrintAt(session.ledger.con, session.EntryRow, column, text);
 }
 
 std::string KeyText(int number) {
@@ -57,15 +57,15 @@ void TakeStoredLine(JournalSession& session, int key) {
 
 Field TakeKey(JournalSession& session) {
     int count = session.ledger.books.TransactionCount;
-    ShowHelpLine(session.ledger, kKeyHelp);
-    ShowJournalMessage(session.ledger, " Valid Keys = 1 to " + std::to_string(count), false);
+    ShowHelpLine(session.ledger.con, kKeyHelp);
+    ShowJournalMessage(session.ledger.con, " Valid Keys = 1 to " + std::to_string(count), false);
     FieldEdit typed = EditField(session, 6, "____", kDigitsOnly);
     if (typed.Escaped()) {
         return Field::kEscaped;
     }
     int key = static_cast<int>(NumberAtStart(typed.text));
     if (key < 1 || key > count) {
-        ShowJournalMessage(session.ledger, " Invalid Key#! Try again.", true);
+        ShowJournalMessage(session.ledger.con, " Invalid Key#! Try again.", true);
         return Field::kKey;
     }
     PrintOnRow(session, 6, KeyText(key));
@@ -74,7 +74,7 @@ Field TakeKey(JournalSession& session) {
 }
 
 Field TakeAccount(JournalSession& session) {
-    ShowHelpLine(session.ledger, kAccountHelp);
+    ShowHelpLine(session.ledger.con, kAccountHelp);
     std::string start = session.EntryMode ? "____" : WithTemplate(session.line.StoredAccount, 4);
     FieldEdit typed = EditField(session, 13, start, kDigitsOnly);
     if (typed.Escaped()) {
@@ -85,10 +85,10 @@ Field TakeAccount(JournalSession& session) {
     // A line of account 0 would read as the end of the period's data.
     int slot = number == 0 ? 0 : FindAccount(chart, number);
     if (slot == 0 || !IsDetailAccount(chart.Slot(slot))) {
-        ShowJournalMessage(session.ledger, " Not on File! Try again.", true);
+        ShowJournalMessage(session.ledger.con, " Not on File! Try again.", true);
         return Field::kAccount;
     }
-    ShowJournalMessage(session.ledger, " " + chart.Slot(slot).AccountName, false);
+    ShowJournalMessage(session.ledger.con, " " + chart.Slot(slot).AccountName, false);
     PrintOnRow(session, 13, KeyText(number));
     session.line.AccountNumber = number;
     session.line.Slot = slot;
@@ -96,14 +96,14 @@ Field TakeAccount(JournalSession& session) {
 }
 
 Field TakeDate(JournalSession& session) {
-    ShowHelpLine(session.ledger, kDateHelp);
+    ShowHelpLine(session.ledger.con, kDateHelp);
     FieldEdit typed = EditField(session, 20, WithTemplate(session.defaults.Date, 6), kDigitsOnly);
     if (typed.Escaped()) {
         PrintOnRow(session, 20, "______");
         return Field::kAccount;
     }
     if (!IsValidDate(typed.text)) {
-        ShowJournalMessage(session.ledger, " Invalid date! Try again.", true);
+        ShowJournalMessage(session.ledger.con, " Invalid date! Try again.", true);
         return Field::kDate;
     }
     session.line.Date = typed.text;
@@ -114,7 +114,7 @@ Field TakeDate(JournalSession& session) {
 // A free-text field: Esc prints the template and goes back; an empty text shows the template.
 Field TakeText(JournalSession& session, std::string_view help, int column, size_t width,
                const std::string& start, std::string& kept, Field back, Field next) {
-    ShowHelpLine(session.ledger, help);
+    ShowHelpLine(session.ledger.con, help);
     FieldEdit typed = EditField(session, column, WithTemplate(start, width), kAnyText);
     std::string blank(width, '_');
     if (typed.Escaped()) {
@@ -127,7 +127,7 @@ Field TakeText(JournalSession& session, std::string_view help, int column, size_
 }
 
 Field TakeAmount(JournalSession& session) {
-    ShowHelpLine(session.ledger, kAmountHelp);
+    ShowHelpLine(session.ledger.con, kAmountHelp);
     // A stored credit of ten digits is eleven characters with its sign; none of them is cut.
     const std::string& stored = session.defaults.Amount;
     std::string start = session.EntryMode

@@ -19,47 +19,47 @@ std::string BoxRow(char left, std::string_view inside, char right) {
     return "  " + std::string(1, left) + std::string(inside) + std::string(1, right);
 }
 
-void DrawBoxRow(Ledger& ledger, int row, char left, std::string_view inside, char right) {
-    PrintAt(ledger, row, 1, BoxRow(left, inside, right));
+void DrawBoxRow(console::Console& con, int row, char left, std::string_view inside, char right) {
+    PrintAt(con, row, 1, BoxRow(left, inside, right));
 }
 
 // A row whose inside holds one reverse-video text between single blanks.
-void DrawTitledRow(Ledger& ledger, int row, std::string_view reversed) {
-    DrawBoxRow(ledger, row, kBar, " " + std::string(reversed) + " ", kBar);
-    PrintAt(ledger, row, 5, reversed, 0, 7);
+void DrawTitledRow(console::Console& con, int row, std::string_view reversed) {
+    DrawBoxRow(con, row, kBar, " " + std::string(reversed) + " ", kBar);
+    PrintAt(con, row, 5, reversed, 0, 7);
 }
 
-void DrawJournalNames(Ledger& ledger) {
-    DrawBoxRow(ledger, 7, kBar,
+void DrawJournalNames(console::Console& con) {
+    DrawBoxRow(con, 7, kBar,
                "  CR - Cash Receipts     CK - Cheque Register       PR - Payroll         ", kBar);
-    DrawBoxRow(ledger, 8, kBar,
+    DrawBoxRow(con, 8, kBar,
                "  CP - Cash Paid Out     AR - Accounts Receivable   JE - Journal Entries ", kBar);
-    DrawBoxRow(ledger, 9, kBar,
+    DrawBoxRow(con, 9, kBar,
                "  DE - Deposits          AP - Accounts Payable      OT - Other           ", kBar);
 }
 
-void DrawColumnTitles(Ledger& ledger) {
+void DrawColumnTitles(console::Console& con) {
     const std::string titles =
         " Key# \xBA GLNo \xBA  Date  \xBA  XRef  \xBA"
         "    Transaction Detail    \xBA   Amount   ";
-    DrawTitledRow(ledger, 13, titles);
+    DrawTitledRow(con, 13, titles);
 }
 
 // Row 23: the message cell, the two indicator cells and the total cell.
-void DrawStatusRow(Ledger& ledger) {
+void DrawStatusRow(console::Console& con) {
     std::string inside = " " + Repeat(' ', 30) + " " + kBar + " " + Repeat(' ', 6) + " " + kBar +
                          " " + Repeat(' ', 6) + " " + kBar + " " + Repeat(' ', 7) + Repeat(' ', 14);
-    DrawBoxRow(ledger, 23, kBar, inside, kBar);
-    PrintAt(ledger, 23, 5, " Use F1/F2 to change Journal  ", 0, 7);
-    PrintAt(ledger, 23, 38, Repeat(' ', 6), 0, 7);
-    PrintAt(ledger, 23, 47, Repeat(' ', 6), 0, 7);
-    PrintAt(ledger, 23, 56, " Total ", 0, 7);
+    DrawBoxRow(con, 23, kBar, inside, kBar);
+    PrintAt(con, 23, 5, " Use F1/F2 to change Journal  ", 0, 7);
+    PrintAt(con, 23, 38, Repeat(' ', 6), 0, 7);
+    PrintAt(con, 23, 47, Repeat(' ', 6), 0, 7);
+    PrintAt(con, 23, 56, " Total ", 0, 7);
 }
 
-void DrawTotalsFrame(Ledger& ledger, int row, char left, char joint, char right, char line) {
+void DrawTotalsFrame(console::Console& con, int row, char left, char joint, char right, char line) {
     std::string inside = Repeat('\xC4', 32) + joint + Repeat('\xC4', 8) + joint +
                          Repeat('\xC4', 8) + joint + Repeat(line, 22);
-    DrawBoxRow(ledger, row, left, inside, right);
+    DrawBoxRow(con, row, left, inside, right);
 }
 
 }  // namespace
@@ -84,38 +84,38 @@ JournalKeys::~JournalKeys() {
 }
 
 void DrawJournalScreen(JournalSession& session) {
-    Ledger& ledger = session.ledger;
-    DrawBoxRow(ledger, 4, '\xDA', Repeat('\xC4', 73), '\xBF');
-    DrawTitledRow(ledger, 5, Repeat(' ', 32) + "Journal" + Repeat(' ', 32));
-    DrawBoxRow(ledger, 6, '\xC3', Repeat('\xC4', 73), '\xB4');
-    DrawJournalNames(ledger);
-    DrawBoxRow(ledger, 10, '\xC6', Repeat('\xCD', 73), '\xB5');
-    DrawBoxRow(ledger, 11, kBar, Repeat(' ', 73), kBar);
-    DrawBoxRow(ledger, 12, '\xC6', Repeat('\xCD', 73), '\xB5');
-    DrawColumnTitles(ledger);
-    DrawBoxRow(ledger, 14, '\xC3', Repeat('\xC4', 73), '\xB4');
+    console::Console& con = session.ledger.con;
+    DrawBoxRow(con, 4, '\xDA', Repeat('\xC4', 73), '\xBF');
+    DrawTitledRow(con, 5, Repeat(' ', 32) + "Journal" + Repeat(' ', 32));
+    DrawBoxRow(con, 6, '\xC3', Repeat('\xC4', 73), '\xB4');
+    DrawJournalNames(con);
+    DrawBoxRow(con, 10, '\xC6', Repeat('\xCD', 73), '\xB5');
+    DrawBoxRow(con, 11, kBar, Repeat(' ', 73), kBar);
+    DrawBoxRow(con, 12, '\xC6', Repeat('\xCD', 73), '\xB5');
+    DrawColumnTitles(con);
+    DrawBoxRow(con, 14, '\xC3', Repeat('\xC4', 73), '\xB4');
     for (int row = 15; row <= 21; ++row) {
-        DrawEmptyEntryRow(ledger, row);
+        DrawEmptyEntryRow(con, row);
     }
-    DrawTotalsFrame(ledger, 22, '\xC3', '\xC2', '\xB4', '\xC4');
-    DrawStatusRow(ledger);
-    DrawTotalsFrame(ledger, 24, '\xC0', '\xC1', '\xD9', '\xCD');
+    DrawTotalsFrame(con, 22, '\xC3', '\xC2', '\xB4', '\xC4');
+    DrawStatusRow(con);
+    DrawTotalsFrame(con, 24, '\xC0', '\xC1', '\xD9', '\xCD');
     ShowRunningTotal(session);
 }
 
 void HighlightJournal(JournalSession& session) {
-    Ledger& ledger = session.ledger;
-    int row = ledger.con.Row();
-    int column = ledger.con.Column();
+    console::Console& con = session.ledger.con;
+    int row = con.Row();
+    int column = con.Column();
     session.CurrentJournal =
         ((session.CurrentJournal - 1) % kJournalCount + kJournalCount) % kJournalCount + 1;
     for (int j = 1; j <= kJournalCount; ++j) {
         const Journal& journal = JournalTable[static_cast<size_t>(j - 1)];
         int foreground = j == session.CurrentJournal ? 15 : 7;
-        PrintAt(ledger, journal.row, journal.column, journal.code, foreground, 0);
+        PrintAt(con, journal.row, journal.column, journal.code, foreground, 0);
     }
-    ledger.con.Locate(row, column);
-    ledger.con.SetColour(7, 0);
+    con.Locate(row, column);
+    con.SetColour(7, 0);
 }
 
 int JournalFromCode(std::string_view code) {
@@ -127,29 +127,29 @@ int JournalFromCode(std::string_view code) {
     return kJournalCount;
 }
 
-void ShowHelpLine(Ledger& ledger, std::string_view text) {
+void ShowHelpLine(console::Console& con, std::string_view text) {
     std::string line(text.substr(0, 70));
     line.resize(70, ' ');
-    PrintAt(ledger, 11, 5, line, 15, 0);
+    PrintAt(con, 11, 5, line, 15, 0);
 }
 
-void ShowJournalMessage(Ledger& ledger, std::string_view text, bool beep) {
+void ShowJournalMessage(console::Console& con, std::string_view text, bool beep) {
     std::string cell = FormatPicture("\\" + Repeat(' ', 28) + "\\", {std::string(text)});
-    PrintAt(ledger, 23, 5, cell, 0, 7);
+    PrintAt(con, 23, 5, cell, 0, 7);
     if (beep) {
-        ledger.con.Beep();
+        con.Beep();
     }
 }
 
 void ShowRunningTotal(JournalSession& session) {
-    PrintAt(session.ledger, 23, 64, FormatPicture("########.##-", {session.RunningTotal / 100}), 0,
-            7);
+    PrintAt(session.ledger.con, 23, 64, FormatPicture("########.##-", {session.RunningTotal / 100}),
+            0, 7);
 }
 
-void DrawEmptyEntryRow(Ledger& ledger, int row) {
+void DrawEmptyEntryRow(console::Console& con, int row) {
     std::string inside =
         "  ____   ____   ______   ______   " + Repeat('_', 24) + "   " + Repeat('_', 10) + "  ";
-    DrawBoxRow(ledger, row, kBar, inside, kBar);
+    DrawBoxRow(con, row, kBar, inside, kBar);
 }
 
 void AdvanceEntryRow(JournalSession& session) {
@@ -167,19 +167,19 @@ void AdvanceEntryRow(JournalSession& session) {
             con.PokeByte(segment, to + 1, con.PeekByte(segment, from + 1));
         }
     }
-    DrawEmptyEntryRow(session.ledger, 21);
+    DrawEmptyEntryRow(session.ledger.con, 21);
     session.EntryRow = 21;
 }
 
 void ShowTransactionRow(JournalSession& session) {
-    Ledger& ledger = session.ledger;
+    console::Console& con = session.ledger.con;
     int row = session.EntryRow;
     const LineDefaults& stored = session.defaults;
-    PrintAt(ledger, row, 13, WithTemplate(session.line.StoredAccount, 4));
-    PrintAt(ledger, row, 20, stored.Date);
-    PrintAt(ledger, row, 29, WithTemplate(stored.XRef, 6));
-    PrintAt(ledger, row, 38, WithTemplate(stored.Detail, 24));
-    PrintAt(ledger, row, 65, WithTemplate(stored.Amount, 10, 11));
+    PrintAt(con, row, 13, WithTemplate(session.line.StoredAccount, 4));
+    PrintAt(con, row, 20, stored.Date);
+    PrintAt(con, row, 29, WithTemplate(stored.XRef, 6));
+    PrintAt(con, row, 38, WithTemplate(stored.Detail, 24));
+    PrintAt(con, row, 65, WithTemplate(stored.Amount, 10, 11));
 }
 
 std::string WithTemplate(std::string_view text, size_t width, size_t cut) {

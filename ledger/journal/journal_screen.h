@@ -64,14 +64,14 @@ void HighlightJournal(JournalSession& session);
 // The journal of a stored code; any code that is none of the first eight is OT.
 int JournalFromCode(std::string_view code);
 
-void ShowHelpLine(Ledger& ledger, std::string_view text);
+void ShowHelpLine(console::Console& con, std::string_view text);
 // The message cell at row 23, column 5; an empty text blanks it.
-void ShowJournalMessage(Ledger& ledger, std::string_view text, bool beep);
+void ShowJournalMessage(console::Console& con, std::string_view text, bool beep);
 void ShowRunningTotal(JournalSession& session);
 
 // The next entry row; past row 21 the area scrolls up by one and row 21 is empty again.
 void AdvanceEntryRow(JournalSession& session);
-void DrawEmptyEntryRow(Ledger& ledger, int row);
+void DrawEmptyEntryRow(console::Console& con, int row);
 // A stored line being corrected, from the starting texts of its fields.
 void ShowTransactionRow(JournalSession& session);
 

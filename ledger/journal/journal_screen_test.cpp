@@ -110,24 +110,24 @@ TEST_F(JournalScreenTest, HighlightWrapsAndKeepsCursorAndColour) {
 
 TEST_F(JournalScreenTest, HelpLineIsSeventyBrightColumnsAtRowEleven) {
     DrawJournalScreen(session);
-    ShowHelpLine(h.ledger, " Short help");
+    ShowHelpLine(h.con, " Short help");
     EXPECT_EQ(h.Text(11, 5, 70), " Short help" + std::string(59, ' '));
     EXPECT_EQ(h.Attribute(11, 74), 0x0F);
     EXPECT_EQ(h.Text(11, 75, 3), "  \xB3");
-    ShowHelpLine(h.ledger, std::string(90, 'x'));
+    ShowHelpLine(h.con, std::string(90, 'x'));
     EXPECT_EQ(h.Text(11, 5, 72), std::string(70, 'x') + "  ");
     EXPECT_EQ(h.con.screen().attribute(), 0x07);
 }
 
 TEST_F(JournalScreenTest, MessageCellIsThirtyReverseColumnsAndBeepsWhenAsked) {
     DrawJournalScreen(session);
-    ShowJournalMessage(h.ledger, " Not on File! Try again.", true);
+    ShowJournalMessage(h.con, " Not on File! Try again.", true);
     EXPECT_EQ(h.Text(23, 5, 30), " Not on File! Try again.      ");
     EXPECT_EQ(h.Attribute(23, 34), 0x70);
     EXPECT_EQ(h.device.bells(), 1);
-    ShowJournalMessage(h.ledger, " " + std::string(40, 'N'), false);
+    ShowJournalMessage(h.con, " " + std::string(40, 'N'), false);
     EXPECT_EQ(h.Text(23, 5, 31), " " + std::string(29, 'N') + " ");
-    ShowJournalMessage(h.ledger, "", false);
+    ShowJournalMessage(h.con, "", false);
     EXPECT_EQ(h.Text(23, 5, 30), std::string(30, ' '));
     EXPECT_EQ(h.device.bells(), 1);
 }
@@ -149,7 +149,7 @@ void ScrollAnEighthLine(LedgerHarness& h, JournalSession& session) {
     for (int line = 1; line <= 7; ++line) {
         AdvanceEntryRow(session);
         EXPECT_EQ(session.EntryRow, 14 + line);
-        PrintAt(h.ledger, session.EntryRow, 6, "L" + std::to_string(line), line, 0);
+        PrintAt(h.con, session.EntryRow, 6, "L" + std::to_string(line), line, 0);
     }
     AdvanceEntryRow(session);
     EXPECT_EQ(session.EntryRow, 21);
@@ -185,7 +185,7 @@ TEST_F(JournalScreenTest, StoredLineShowsWithTheTemplatesBehindItsTexts) {
     EXPECT_EQ(h.Text(15, 29, 6), "S-1___");
     EXPECT_EQ(h.Text(15, 38, 24), "Paid" + std::string(20, '_'));
     EXPECT_EQ(h.Text(15, 65, 13), "-12345_____ \xB3");
-    DrawEmptyEntryRow(h.ledger, 15);
+    DrawEmptyEntryRow(h.con, 15);
     session.defaults.Amount = "";
     ShowTransactionRow(session);
     EXPECT_EQ(h.Text(15, 65, 13), "__________  \xB3");

@@ -43,7 +43,7 @@ bool EnterNewLine(JournalSession& session) {
             ++session.NextKey;
             return true;
         }
-        PrintAt(session.ledger, session.EntryRow, 13, "____");
+        PrintAt(session.ledger.con, session.EntryRow, 13, "____");
         if (LeaveJournal(session)) {
             return false;
         }
@@ -58,7 +58,7 @@ bool CorrectLine(JournalSession& session) {
             StoreLine(session, session.line.Key);
             return true;
         }
-        PrintAt(session.ledger, session.EntryRow, 6, "____");
+        PrintAt(session.ledger.con, session.EntryRow, 6, "____");
         if (LeaveJournal(session)) {
             return false;
         }
@@ -66,7 +66,7 @@ bool CorrectLine(JournalSession& session) {
 }
 
 void CloseJournal(JournalSession& session) {
-    ShowJournalMessage(session.ledger, "", false);
+    ShowJournalMessage(session.ledger.con, "", false);
     session.ledger.books.CloseAllFiles();
 }
 
@@ -112,12 +112,12 @@ bool LeaveJournal(JournalSession& session) {
         return true;
     }
     Ledger& ledger = session.ledger;
-    ShowJournalMessage(ledger, " Total NOT 0.00!  Exit? ", true);
+    ShowJournalMessage(ledger.con, " Total NOT 0.00!  Exit? ", true);
     ledger.con.Locate(23, 30);
     if (ChoiceKey(ledger, "YyNn", '_', true) == 'Y') {
         return true;
     }
-    ShowJournalMessage(ledger, "", false);
+    ShowJournalMessage(ledger.con, "", false);
     return false;
 }
 

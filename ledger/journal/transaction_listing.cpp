@@ -46,23 +46,23 @@ std::string ListingLine(const RecordView& records, int k, int account,
     return line + "  " + accountName;
 }
 
-const std::string& AccountNameOf(const Ledger& ledger, int number) {
+const std::string& AccountNameOf(const ChartOfAccounts& chart, int number) {
     static const std::string kNoName;
-    int slot = FindAccount(ledger.books.chart, number);
-    return slot == 0 ? kNoName : ledger.books.chart.Slot(slot).AccountName;
+    int slot = FindAccount(chart, number);
+    return slot == 0 ? kNoName : chart.Slot(slot).AccountName;
 }
 
 // The lines of the file; false when Esc stopped the listing.
-bool PrintRecords(ReportRun& run, ListingTotals& totals) {
-    CompanyBooks& books = run.ledger.books;
+bool PrintRecords(ReportRun& run, ListingTotals& totals, console::Console& con) {
+    CompanyBooks& books = run.books;
     int count = books.transactions.RecordCount();
     RecordView records(books.transactions);
     for (int k = 1; k <= count; ++k) {
         int account = records.AccountNumber(k);
-        run.ledger.printer.PrintLine(
-            ListingLine(records, k, account, AccountNameOf(run.ledger, account), totals));
+        run.printer.PrintLine(
+            ListingLine(records, k, account, AccountNameOf(books.chart, account), totals));
         CountReportLine(run);
-        if (StopRequested(run.ledger)) {
+        if (StopRequested(con)) {
             return false;
         }
     }
@@ -70,7 +70,7 @@ bool PrintRecords(ReportRun& run, ListingTotals& totals) {
 }
 
 void PrintTotals(ReportRun& run, const ListingTotals& totals) {
-    console::Printer& printer = run.ledger.printer;
+    console::Printer& printer = run.printer;
     printer.PrintLine(Blanks(56) + "--------------  -------------");
     CountReportLine(run);
     printer.PrintLine(Blanks(57) + FormatPicture("##,###,###.##  ##,###,###.##-",
@@ -89,12 +89,12 @@ void ListTransactions(Ledger& ledger) {
         DiscardEmptyTransactions(books);
         return;
     }
-    ShowStopHint(ledger);
-    ReportRun run{ledger, ReportKind::kTransactionListing};
+    ShowStopHint(ledger.con);
+    ReportRun run{books, ledger.printer, ledger.period, ReportKind::kTransactionListing};
     ledger.printer.BeginReport();
     PrintReportHeading(run);
     ListingTotals totals;
-    bool finished = PrintRecords(run, totals);
+    bool finished = PrintRecords(run, totals, ledger.con);
     books.CloseAllFiles();
     if (finished) {
         PrintTotals(run, totals);

@@ -1,8 +1,9 @@
 #include "ledger/pdf/paper_size.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
+
+#include "dos/letter_case.h"
 
 namespace ledger::pdf {
 namespace {
@@ -15,18 +16,6 @@ std::string_view Trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-bool SameName(std::string_view name, std::string_view known) {
-    if (name.size() != known.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(name[i])) != known[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The first line of the file that is neither blank nor a comment.
@@ -45,10 +34,10 @@ std::string FirstNameIn(const std::string& file) {
 
 std::optional<PaperSize> PaperSizeNamed(std::string_view name) {
     name = Trimmed(name);
-    if (SameName(name, "a4")) {
+    if (dos::EqualIgnoringCase(name, "a4")) {
         return PaperSize::kA4;
     }
-    if (SameName(name, "letter")) {
+    if (dos::EqualIgnoringCase(name, "letter")) {
         return PaperSize::kLetter;
     }
     return std::nullopt;

@@ -37,7 +37,7 @@ void PrintNetLine(ReportRun& run, const std::string& label, double amount) {
 }  // namespace
 
 bool BalanceSheet::Row(ReportRun& run, int slot) {
-    const Account& account = run.ledger.books.chart.Slot(slot);
+    const Account& account = run.books.chart.Slot(slot);
     switch (account.AccountType) {
         case 0:
             DetailRow(run, account);
@@ -91,7 +91,7 @@ void BalanceSheet::MajorEnd(ReportRun& run, int slot) {
     totals_.GroupTotal = 0;
     totals_.MajorTotal = 0;
     PrintColumnTwoDoubleRule(run);
-    run.ledger.printer.EjectPage();
+    run.printer.EjectPage();
     PrintReportHeading(run);
     PrintAccountNameLine(run, slot);
     PrintBlankLine(run);

@@ -56,7 +56,7 @@ TEST(DemoProgramTest, MenuChoicesPrintTheReportsAndCloseThePeriod) {
     for (const char* name : {"DEMO.GL1", "DEMO.GL2", "DEMO.GL3"}) {
         expected.WriteFile(name, ExampleFile(name));
     }
-    expected.OpenCompany("DEMO", h.ledger.PeriodEndDate);
+    expected.OpenCompany("DEMO", h.ledger.period.PeriodEndDate);
     for (ReportKind kind :
          {ReportKind::kBalanceSheet, ReportKind::kIncomeStatement, ReportKind::kGeneralLedger}) {
         RunFinancialReport(expected.ledger, kind);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ledger/data/period_close.h"
+#include "ledger/data/period_history.h"
 #include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
 #include "ledger/frame/messages.h"
@@ -95,7 +96,8 @@ PeriodPosting PlanPeriodPosting(CompanyBooks& books) {
     return {std::move(periods), ""};
 }
 
-// The chart is on disk, posted, as soon as the period is archived: Program Exit writes it again
+// The period is kept in the history and the chart is on disk, posted, as soon as the period is
+// archived: Program Exit writes it again
 // only for what changes after, and a hang-up or an unrecoverable error later loses nothing.
 void EndOfPeriod(Ledger& ledger) {
     CompanyBooks& books = ledger.books;
@@ -116,7 +118,13 @@ void EndOfPeriod(Ledger& ledger) {
     for (int slot = 1; slot <= posted.AccountCount(); ++slot) {
         posted.Slot(slot).Balance += posting.periods[static_cast<size_t>(slot - 1)];
     }
-    CommitPeriodClose(books, posted);
+    try {
+        CommitPeriodClose(books, posted, ledger.periodEndDigits);
+    } catch (const PeriodNotClosed& refused) {
+        ledger.notes.push_back(refused.detail);
+        ErrorMessage(ledger, refused.what());
+        return;
+    }
     books.chart = std::move(posted);
     books.ChartChanged = false;
     books.IndexBuilt = false;

@@ -29,9 +29,10 @@ std::unique_ptr<ReportRows> RowsFor(ReportKind kind) {
 }
 
 // The file decides, not a flag left from an earlier look at it: lines entered since then are
-// part of the period.
-void IndexPeriod(CompanyBooks& books) {
-    books.NoTransactions = BuildTransactionIndex(books) == IndexOutcome::kFileEmpty;
+// part of the period. Only rows that go through the records in order need them sorted.
+void FindPeriod(CompanyBooks& books, bool inOrder) {
+    IndexOutcome outcome = inOrder ? BuildTransactionIndex(books) : OpenPeriodRecords(books);
+    books.NoTransactions = outcome == IndexOutcome::kFileEmpty;
 }
 
 bool LeftOut(const Account& account) {
@@ -39,13 +40,13 @@ bool LeftOut(const Account& account) {
 }
 
 // True when every slot was visited, false when a row ended the report or Esc stopped it.
-bool PassOverChart(ReportRun& run, ReportRows& rows) {
-    const ChartOfAccounts& chart = run.ledger.books.chart;
+bool PassOverChart(ReportRun& run, ReportRows& rows, console::Console& con) {
+    const ChartOfAccounts& chart = run.books.chart;
     for (int slot = 1; slot <= chart.AccountCount(); ++slot) {
         if (!LeftOut(chart.Slot(slot)) && rows.Row(run, slot)) {
             return false;
         }
-        if (StopRequested(run.ledger)) {
+        if (StopRequested(con)) {
             return false;
         }
     }
@@ -59,26 +60,33 @@ double ReportRows::PeriodTransactions(ReportRun& run, const Account& account,
     if (!records_) {
         return 0;
     }
-    return SearchAccountTransactions(run.ledger.books.index, *records_, run.IndexCursor,
+    if (sums_) {
+        return sums_->Of(account.AccountNumber);
+    }
+    return SearchAccountTransactions(run.books.index, *records_, run.IndexCursor,
                                      account.AccountNumber, each)
         .sum;
 }
 
 void RunFinancialReport(Ledger& ledger, ReportKind kind) {
-    ReportRun run{ledger, kind};
+    ReportRun run{ledger.books, ledger.printer, ledger.period, kind};
     std::unique_ptr<ReportRows> rows = RowsFor(kind);
     rows->Prepare(run);
-    IndexPeriod(ledger.books);
+    FindPeriod(ledger.books, rows->VisitsRecords());
     ledger.printer.BeginReport();
     PrintReportHeading(run);
-    ShowStopHint(ledger);
+    ShowStopHint(ledger.con);
     std::optional<RecordView> records;
+    std::optional<AccountSums> sums;
     if (!ledger.books.NoTransactions) {
         records.emplace(ledger.books.transactions);
-        rows->UseRecords(&*records);
+        if (!rows->VisitsRecords()) {
+            sums.emplace(*records, records->RecordCount());
+        }
+        rows->UseRecords(&*records, sums ? &*sums : nullptr);
         run.IndexCursor = 1;
     }
-    if (PassOverChart(run, *rows)) {
+    if (PassOverChart(run, *rows, ledger.con)) {
         rows->Close(run);
     }
     records.reset();

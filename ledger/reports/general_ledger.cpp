@@ -22,19 +22,26 @@ void PrintTotalLine(ReportRun& run, const Account& account, double period) {
 }  // namespace
 
 void PrintLedgerLine(ReportRun& run, const RecordView& records, int k) {
-    std::string text = "     ";
-    AppendDateText(text, records.Field(k, kDatePlace));
-    text += "  ";
-    AppendField(text, records.Field(k, kJournalPlace), kJournalPlace);
-    text += ' ';
-    AppendField(text, records.Field(k, kCrossReferencePlace), kCrossReferencePlace);
-    text += "  ";
-    AppendField(text, records.Field(k, kDetailPlace), kDetailPlace);
-    PrintReportLine(run, TextColumn(text, 46) + "  " + AmountColumn(records.Amount(k)));
+    // One buffer for the whole line: a long ledger prints one of these per record.
+    constexpr size_t kTextWidth = 46;
+    std::string line;
+    line.reserve(80);
+    line += "     ";
+    AppendDateText(line, records.Field(k, kDatePlace));
+    line += "  ";
+    AppendField(line, records.Field(k, kJournalPlace), kJournalPlace);
+    line += ' ';
+    AppendField(line, records.Field(k, kCrossReferencePlace), kCrossReferencePlace);
+    line += "  ";
+    AppendField(line, records.Field(k, kDetailPlace), kDetailPlace);
+    line.resize(kTextWidth, ' ');
+    line += "  ";
+    line += AmountColumn(records.Amount(k));
+    PrintReportLine(run, line);
 }
 
 bool GeneralLedger::Row(ReportRun& run, int slot) {
-    const Account& account = run.ledger.books.chart.Slot(slot);
+    const Account& account = run.books.chart.Slot(slot);
     if (!IsDetailAccount(account)) {
         return false;
     }

@@ -11,6 +11,7 @@ class GeneralLedger : public ReportRows {
   public:
     bool Row(ReportRun& run, int slot) override;
     void Close(ReportRun& run) override;
+    bool VisitsRecords() const override { return true; }
 
   private:
     double LedgerTotal = 0;

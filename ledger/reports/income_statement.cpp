@@ -63,11 +63,11 @@ PercentBase ComputePercentBase(CompanyBooks& books) {
 }
 
 void IncomeStatement::Prepare(ReportRun& run) {
-    base_ = ComputePercentBase(run.ledger.books);
+    base_ = ComputePercentBase(run.books);
 }
 
 bool IncomeStatement::Row(ReportRun& run, int slot) {
-    const Account& account = run.ledger.books.chart.Slot(slot);
+    const Account& account = run.books.chart.Slot(slot);
     switch (account.AccountType) {
         case 10:
             DetailRow(run, account);

@@ -5,29 +5,39 @@ namespace ledger {
 AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
                                               const RecordView& records, int& indexCursor,
                                               int accountNumber, const RecordVisitor& each) {
+    // The index holds each record's account as read when it was built; blank ones count for
+    // none.
+    auto entry = [&index](int position) -> const IndexEntry& {
+        return index[static_cast<size_t>(position - 1)];
+    };
     int count = static_cast<int>(index.size());
+    int first = indexCursor;
+    while (first <= count && (entry(first).account == 0 || entry(first).account < accountNumber)) {
+        ++first;
+    }
+    int end = first;
+    while (end <= count && (entry(end).account == accountNumber || entry(end).account == 0)) {
+        ++end;
+    }
+    // A higher account stops the search and becomes the cursor; past the end, later accounts
+    // find nothing.
+    indexCursor = end;
+    // The account's records lie all over the file: they are added up in a loop of their own,
+    // whose reads the processor overlaps, before any of them is handed on.
     AccountTransactions found;
-    for (int position = indexCursor; position <= count; ++position) {
-        const IndexEntry& entry = index[static_cast<size_t>(position - 1)];
-        if (entry.AccountPart() == 0) {
-            continue;
-        }
-        int number = records.AccountNumber(entry.record);
-        if (number < accountNumber) {
-            continue;
-        }
-        if (number > accountNumber) {
-            indexCursor = position;
-            return found;
-        }
-        found.sum += records.Amount(entry.record);
-        ++found.count;
-        if (each) {
-            each(records, entry.record);
+    for (int position = first; position < end; ++position) {
+        if (entry(position).account == accountNumber) {
+            found.sum += records.Amount(entry(position).record);
+            ++found.count;
         }
     }
-    // Everything left was this account's or below it: later accounts find nothing there.
-    indexCursor = count + 1;
+    if (each) {
+        for (int position = first; position < end; ++position) {
+            if (entry(position).account == accountNumber) {
+                each(records, entry(position).record);
+            }
+        }
+    }
     return found;
 }
 

@@ -31,27 +31,27 @@ void PrintHeadingLines(console::Printer& printer, std::string_view first, std::s
 }  // namespace
 
 void PrintReportHeading(ReportRun& run) {
-    const Ledger& ledger = run.ledger;
-    const std::string& title = ledger.books.CompanyTitle;
-    console::Printer& printer = run.ledger.printer;
+    const std::string& title = run.books.CompanyTitle;
+    const PeriodTexts& period = run.period;
+    console::Printer& printer = run.printer;
     switch (run.kind) {
         case ReportKind::kTransactionListing:
             // The rule fills the printer line, so the printer ends it once by itself.
-            PrintHeadingLines(printer, title, "Transaction Listing", ledger.periodLine,
+            PrintHeadingLines(printer, title, "Transaction Listing", period.periodLine,
                               std::string(132, '-'));
             break;
         case ReportKind::kGeneralLedger:
-            PrintHeadingLines(printer, title, "General Ledger", ledger.periodLine,
+            PrintHeadingLines(printer, title, "General Ledger", period.periodLine,
                               std::string(80, '-'));
             break;
         case ReportKind::kBalanceSheet:
             PrintHeadingLines(printer, CentredTitle(title), std::string(34, ' ') + "Balance Sheet",
-                              std::string(29, ' ') + ledger.balanceSheetDateLine, "");
+                              std::string(29, ' ') + period.balanceSheetDateLine, "");
             break;
         case ReportKind::kIncomeStatement:
             PrintHeadingLines(printer, CentredTitle(title),
                               std::string(32, ' ') + "Income Statement",
-                              std::string(21, ' ') + ledger.incomeStatementDateLine, "");
+                              std::string(21, ' ') + period.incomeStatementDateLine, "");
             break;
     }
     run.LineCount = kHeadingLineCount;
@@ -62,12 +62,11 @@ void CountReportLine(ReportRun& run) {
     if (run.LineCount < kFullPageLineCount) {
         return;
     }
-    run.ledger.printer.EjectPage();
+    run.printer.EjectPage();
     PrintReportHeading(run);
 }
 
-void ShowStopHint(Ledger& ledger) {
-    console::Console& con = ledger.con;
+void ShowStopHint(console::Console& con) {
     con.Locate(12, 27);
     con.Write("Press ");
     con.SetColour(0, 7);
@@ -79,19 +78,19 @@ void ShowStopHint(Ledger& ledger) {
 
 // Looked for after every line or account: it must neither draw the screen nor ask the
 // terminal each time, and still see the key at once.
-bool StopRequested(Ledger& ledger) {
-    std::optional<console::Key> key = ledger.con.PollKey();
+bool StopRequested(console::Console& con) {
+    std::optional<console::Key> key = con.PollKey();
     return key && *key == console::Key::Char(console::kEsc);
 }
 
 void PrintAccountNameLine(ReportRun& run, int slot) {
-    const Account& account = run.ledger.books.chart.Slot(slot);
+    const Account& account = run.books.chart.Slot(slot);
     int column = std::max<int>(1, account.PositionCode);
     PrintReportLine(run, std::string(static_cast<size_t>(column - 1), ' ') + account.AccountName);
 }
 
 void PrintReportLine(ReportRun& run, std::string_view text) {
-    run.ledger.printer.PrintLine(text);
+    run.printer.PrintLine(text);
     CountReportLine(run);
 }
 

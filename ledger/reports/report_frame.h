@@ -9,10 +9,12 @@ namespace ledger {
 
 enum class ReportKind { kTransactionListing, kBalanceSheet, kIncomeStatement, kGeneralLedger };
 
-// One printed report in progress: its kind, the lines on the current page and the merge
-// cursor into the TransactionIndex.
+// One printed report in progress: what it prints from, its kind, the lines on the current page
+// and the merge cursor into the TransactionIndex.
 struct ReportRun {
-    Ledger& ledger;
+    CompanyBooks& books;
+    console::Printer& printer;
+    const PeriodTexts& period;
     ReportKind kind;
     int LineCount = 0;
     int IndexCursor = 1;
@@ -23,9 +25,9 @@ void PrintReportHeading(ReportRun& run);
 // After every body line: a full page (56 body lines) gets a form feed and a fresh heading.
 void CountReportLine(ReportRun& run);
 // "Press  Esc  to stop printing." at row 12, column 27.
-void ShowStopHint(Ledger& ledger);
+void ShowStopHint(console::Console& con);
 // Takes at most one waiting key; true when it is Esc.
-bool StopRequested(Ledger& ledger);
+bool StopRequested(console::Console& con);
 // The account's name from column PositionCode, then CountReportLine.
 void PrintAccountNameLine(ReportRun& run, int slot);
 

@@ -14,13 +14,11 @@ class ReportFrameTest : public ::testing::Test {
   protected:
     ReportFrameTest() {
         h.ledger.books.CompanyTitle = "Acme Widgets Co";
-        h.ledger.balanceSheetDateLine = "As At Thu, Dec 31, 2026";
-        h.ledger.incomeStatementDateLine = "For The Period Ended Thu, Dec 31, 2026";
-        h.ledger.periodLine = "Period Ended Thu, Dec 31, 2026";
+        h.ledger.period = PeriodTexts::Of("Thu, Dec 31, 2026");
     }
 
     std::string Heading(ReportKind kind) {
-        ReportRun run{h.ledger, kind};
+        ReportRun run{h.ledger.books, h.printer, h.ledger.period, kind};
         PrintReportHeading(run);
         EXPECT_EQ(run.LineCount, 3);
         h.printer.Flush();
@@ -66,7 +64,7 @@ TEST_F(ReportFrameTest, StatementTitleIsCentredAndNeverIndentedBelowZero) {
 }
 
 TEST_F(ReportFrameTest, PageBreaksAfterTheFiftySixthBodyLine) {
-    ReportRun run{h.ledger, ReportKind::kGeneralLedger};
+    ReportRun run{h.ledger.books, h.printer, h.ledger.period, ReportKind::kGeneralLedger};
     PrintReportHeading(run);
     for (int line = 1; line <= 55; ++line) {
         PrintReportLine(run, "x");
@@ -87,7 +85,7 @@ TEST_F(ReportFrameTest, PageBreaksAfterTheFiftySixthBodyLine) {
 
 TEST_F(ReportFrameTest, StopHintOnRowTwelve) {
     h.con.SetColour(7, 0);
-    ShowStopHint(h.ledger);
+    ShowStopHint(h.con);
     EXPECT_EQ(h.Text(12, 27, 29), "Press  Esc  to stop printing.");
     EXPECT_EQ(h.Attribute(12, 27), 0x07);
     EXPECT_EQ(h.Attribute(12, 33), 0x70);
@@ -99,16 +97,16 @@ TEST_F(ReportFrameTest, StopHintOnRowTwelve) {
 
 TEST_F(ReportFrameTest, StopRequestedTakesOneKeyAndOnlyEscStops) {
     h.device.Type("x").PressExtended(console::scan::kF1).Press(console::Key::Char(console::kEsc));
-    EXPECT_FALSE(StopRequested(h.ledger));
-    EXPECT_FALSE(StopRequested(h.ledger));
-    EXPECT_TRUE(StopRequested(h.ledger));
-    EXPECT_FALSE(StopRequested(h.ledger));
+    EXPECT_FALSE(StopRequested(h.con));
+    EXPECT_FALSE(StopRequested(h.con));
+    EXPECT_TRUE(StopRequested(h.con));
+    EXPECT_FALSE(StopRequested(h.con));
 }
 
 TEST_F(ReportFrameTest, AccountNameAtItsPositionCode) {
     for (int code : {-3, 0, 1, 2, 35}) {
         h.ledger.books.chart.accounts = {Account{100, static_cast<int16_t>(code), 1, "ASSETS", 0}};
-        ReportRun run{h.ledger, ReportKind::kBalanceSheet};
+        ReportRun run{h.ledger.books, h.printer, h.ledger.period, ReportKind::kBalanceSheet};
         PrintReportHeading(run);
         h.printer.Flush();
         h.printed.clear();

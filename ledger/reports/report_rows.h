@@ -2,6 +2,7 @@
 
 #include "ledger/data/chart.h"
 #include "ledger/data/record_view.h"
+#include "ledger/reports/account_sums.h"
 #include "ledger/reports/index_search.h"
 #include "ledger/reports/report_frame.h"
 
@@ -18,9 +19,16 @@ class ReportRows {
     virtual bool Row(ReportRun& run, int slot) = 0;
     // After the last slot, unless the user stopped the report.
     virtual void Close(ReportRun&) {}
+    // True when the rows go through each account's records in the index's order; otherwise
+    // they need only each account's sum.
+    virtual bool VisitsRecords() const { return false; }
 
-    // The period's records for the searches; none when the period has no transactions.
-    void UseRecords(const RecordView* records) { records_ = records; }
+    // The period's records for the searches, and their sums per account when the rows need
+    // only those; none when the period has no transactions.
+    void UseRecords(const RecordView* records, const AccountSums* sums) {
+        records_ = records;
+        sums_ = sums;
+    }
 
   protected:
     // The account's transactions of the period through the run's merge cursor.
@@ -29,6 +37,7 @@ class ReportRows {
 
   private:
     const RecordView* records_ = nullptr;
+    const AccountSums* sums_ = nullptr;
 };
 
 }  // namespace ledger

@@ -58,10 +58,10 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
     LoadCompany(ledger.books, name);
     ledger.printer.SetWidth(132);
     ledger.VideoSegment = ChooseVideoSegment(ledger.con);
-    ledger.PeriodEndDate = periodEndDate;
-    ledger.balanceSheetDateLine = "As At " + periodEndDate;
-    ledger.incomeStatementDateLine = "For The Period Ended " + periodEndDate;
-    ledger.periodLine = "Period Ended " + periodEndDate;
+    ledger.period = PeriodTexts::Of(periodEndDate);
+    if (ledger.periodEndDigits.empty()) {
+        ledger.periodEndDigits = "123126";
+    }
 }
 
 std::string LedgerHarness::Screen() const {

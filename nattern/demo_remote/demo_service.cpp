@@ -1,8 +1,9 @@
 #include "nattern/demo_remote/demo_service.h"
 
 #include <array>
-#include <cctype>
 #include <cstdio>
+
+#include "dos/letter_case.h"
 
 namespace nattern::demo {
 namespace {
@@ -15,10 +16,7 @@ std::string Command(const std::string& line) {
     size_t first = line.find_first_not_of(' ');
     size_t last = line.find_last_not_of(' ');
     std::string word = first == std::string::npos ? "" : line.substr(first, last - first + 1);
-    for (char& c : word) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return word;
+    return dos::ToUpper(word);
 }
 
 std::string AnswerTo(const std::string& line) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "dos/letter_case.h"
+
 namespace nattern::serial {
 namespace {
 
@@ -28,10 +30,6 @@ std::optional<long> WholeNumber(std::string_view text) {
     return value;
 }
 
-char Capital(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 }  // namespace
 
 std::optional<OpenSettings> ParseOpenText(std::string_view text) {
@@ -40,7 +38,7 @@ std::optional<OpenSettings> ParseOpenText(std::string_view text) {
         return std::nullopt;
     }
     for (size_t i = 0; i < kDevice.size(); ++i) {
-        if (Capital(text[i]) != kDevice[i]) {
+        if (dos::ToUpper(text[i]) != kDevice[i]) {
             return std::nullopt;
         }
     }
@@ -52,7 +50,7 @@ std::optional<OpenSettings> ParseOpenText(std::string_view text) {
     std::optional<long> baud = WholeNumber(items[0]);
     std::optional<long> data = WholeNumber(items[2]);
     std::optional<long> stop = WholeNumber(items[3]);
-    settings.parity = Capital(items[1][0]);
+    settings.parity = dos::ToUpper(items[1][0]);
     if (!baud || !data || !stop ||
         std::string_view("EON").find(settings.parity) == std::string_view::npos) {
         return std::nullopt;

@@ -14,30 +14,6 @@ namespace {
 
 using testing::NatternHarness;
 
-TEST(DirectoryListing, MasksMatchByFieldIgnoringCase) {
-    struct Case {
-        std::string mask;
-        std::string name;
-        bool matches;
-    };
-    for (const Case& c : std::vector<Case>{
-             {"*.TXT", "notes.txt", true},
-             {"*.TXT", "NOTES.DOC", false},
-             {"*.*", "a.b", true},
-             {"*.*", "README", true},
-             {"*", "README", true},
-             {"*", "a.txt", false},
-             {"A*B.TXT", "AXYZ.TXT", true},
-             {"N?TES.*", "NOTES.TXT", true},
-             {"NOTES?.TXT", "NOTES.TXT", true},
-             {"N?TES.TXT", "NTES.TXT", false},
-             {"REPORT.DOC", "report.doc", true},
-             {"LONGNAME*.*", "longnamedfile.text", true},
-         }) {
-        EXPECT_EQ(MatchesMask(c.mask, c.name), c.matches) << c.mask << " " << c.name;
-    }
-}
-
 TEST(DirectoryListing, EntriesInTwelveColumnsAndLongNamesWhole) {
     EXPECT_EQ(ListingEntry("NOTES.TXT"), "NOTES   .TXT");
     EXPECT_EQ(ListingEntry("README"), "README      ");
@@ -84,7 +60,8 @@ TEST(DirectoryListing, ADriveLetterStandsForItsDirectory) {
 TEST(DirectoryListing, F9WithAMaskThatMatchesNothing) {
     NatternHarness h;
     h.device.Type("*.XYZ\r");
-    h.Run([&] { HandleFunctionKey(h.n, console::Key::Extended(console::scan::kF9)); });
+    h.Run([&] { return HandleFunctionKey(h.n, console::Key::Extended(console::scan::kF9)); });
+    EXPECT_EQ(h.flow, Flow::GoOn());
     EXPECT_EQ(h.Row(1).substr(0, 24), "< < filemask? > -->*.XYZ");
     EXPECT_EQ(h.Row(2).substr(0, 41), "*** ERROR #  53   FROM LINE #  8510  *** ");
     EXPECT_EQ(h.Row(3).substr(0, 6), "? --> ");

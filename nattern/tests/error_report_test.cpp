@@ -26,7 +26,8 @@ TEST(GeneralErrorReport, WarningsAndErrorLinesAtTheCursor) {
          }) {
         NatternHarness h;
         h.con.Locate(5, 3);
-        h.Run([&] { GeneralErrorReport(h.n, c.code, c.step); });
+        h.Run([&] { return GeneralErrorReport(h.n, c.code, c.step); });
+        EXPECT_EQ(h.flow, Flow::GoOn()) << c.code;
         EXPECT_EQ(h.Text(5, 3, static_cast<int>(c.text.size())), c.text);
         EXPECT_EQ(h.con.Row(), c.endsLine ? 6 : 5) << c.code;
         EXPECT_EQ(h.Tones(), c.tones);
@@ -42,25 +43,20 @@ TEST(GeneralErrorReport, TheDeviceTimeOutScreenCarriesOnAtEnterOrGoesToTheMenu) 
             screen = s.RowText(12) + s.RowText(16);
         }
     };
-    h.Run([&] { GeneralErrorReport(h.n, 24, 3890); });
-    EXPECT_FALSE(h.scriptRanOut);
+    h.Run([&] { return GeneralErrorReport(h.n, 24, 3890); });
+    EXPECT_EQ(h.flow, Flow::GoOn());
     EXPECT_EQ(screen.substr(0, 60), "A device timeout error has occurred.  Make sure the hardware");
     EXPECT_EQ(screen.substr(80, 50), "        any other key   to return to the main menu");
     EXPECT_EQ(h.Screen(), std::string(25, '\n'));
 
     NatternHarness other;
     other.device.Type("x");
-    EXPECT_THROW(GeneralErrorReport(other.n, 24, 3890), MenuRequested);
+    EXPECT_EQ(GeneralErrorReport(other.n, 24, 3890), Flow::Menu());
 }
 
 TEST(GeneralErrorReport, TheMissingAdapterEndsTheProgram) {
     NatternHarness h;
-    try {
-        GeneralErrorReport(h.n, 68, 3630);
-        FAIL() << "the program went on";
-    } catch (const EndRequested& end) {
-        EXPECT_EQ(end.status, 1);
-    }
+    EXPECT_EQ(GeneralErrorReport(h.n, 68, 3630), Flow::End(1));
     EXPECT_EQ(h.Text(12, 10, 53), "This program requires the asynchronous communications");
 }
 

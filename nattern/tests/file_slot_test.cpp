@@ -72,6 +72,8 @@ TEST(FileSlot, NamesThatAreNoFileToSendOrCapture) {
     EXPECT_EQ(CodeOf([&] { slot.OpenForReading("DIR"); }), 53);
     EXPECT_EQ(CodeOf([&] { slot.OpenForReading("PIPE"); }), 53);  // and does not hang
     EXPECT_EQ(CodeOf([&] { slot.OpenForWriting("DIR"); }), 64);
+    // A FIFO with nobody reading it is a device error, never the missing adapter that ends the run.
+    EXPECT_EQ(CodeOf([&] { slot.OpenForWriting("PIPE"); }), 57);
     EXPECT_EQ(CodeOf([&] { slot.OpenForWriting("NODIR/C.TXT"); }), 53);
     EXPECT_EQ(slot.mode(), FileSlot::Mode::kEmpty);
 }

@@ -27,7 +27,7 @@ TEST(HelpViewer, PagesOfTwentyTwoLinesAndTheEndPrompt) {
         pages.push_back(testing_support::ScreenText(screen));
     };
     h.device.Type("x\rz\r ");  // x and z are ignored at the continue prompts
-    h.Run([&] { HelpViewer(h.n); });
+    h.Run([&] { return HelpViewer(h.n); });
     EXPECT_FALSE(h.scriptRanOut);
     ASSERT_GE(pages.size(), 3u);
     testing_support::ExpectGolden("nattern/help_first_page.txt", pages[0]);
@@ -42,7 +42,7 @@ TEST(HelpViewer, QQuitsAtTheContinuePrompt) {
     NatternHarness h;
     h.WriteFile("NATTERN.DOC", HelpText(50));
     h.device.Type("q");
-    h.Run([&] { HelpViewer(h.n); });
+    h.Run([&] { return HelpViewer(h.n); });
     EXPECT_FALSE(h.scriptRanOut);
     EXPECT_EQ(h.Text(24, 10, 47), "[Press <CR> to continue or <Q> to quit details]");
     EXPECT_EQ(h.Text(22, 1, 7), "Line 22");
@@ -53,7 +53,7 @@ TEST(HelpViewer, BackslashesAreNeverShownAndTabsWriteBlanks) {
     h.con.screen().Locate(1, 1);
     h.WriteFile("NATTERN.DOC", "a\\b\tc\r\n\\\\ line\\\r\nthird\r\n");
     h.device.Type("x");
-    h.Run([&] { HelpViewer(h.n); });
+    h.Run([&] { return HelpViewer(h.n); });
     EXPECT_EQ(h.Text(1, 1, 10), "ab      c ");
     EXPECT_EQ(h.Text(2, 1, 6), " line ");
     EXPECT_EQ(h.Text(3, 1, 6), "third ");
@@ -67,7 +67,7 @@ TEST(HelpViewer, AFileWithoutCarriageReturnsOrOfBinaryBytesIsShownWhole) {
     }
     h.WriteFile("NATTERN.DOC", binary + binary);
     h.device.Type("x");
-    h.Run([&] { HelpViewer(h.n); });
+    h.Run([&] { return HelpViewer(h.n); });
     EXPECT_FALSE(h.scriptRanOut);
     EXPECT_EQ(h.Text(24, 20, 27), "[Press any key to continue]");
 }
@@ -75,7 +75,7 @@ TEST(HelpViewer, AFileWithoutCarriageReturnsOrOfBinaryBytesIsShownWhole) {
 TEST(HelpViewer, AMissingFileIsReportedAndTheViewerEnds) {
     NatternHarness h;
     h.device.Type("x");
-    h.Run([&] { HelpViewer(h.n); });
+    h.Run([&] { return HelpViewer(h.n); });
     EXPECT_FALSE(h.scriptRanOut);
     EXPECT_EQ(h.Text(1, 1, 40), "*** ERROR #  53   FROM LINE #  6880  ***");
 }
@@ -86,10 +86,10 @@ TEST(HelpViewer, TheInstalledCopyIsFoundWhenTheDirectoryHasNone) {
     h.WriteFile("share/NATTERN.DOC", "installed\r\n");
     h.n.helpDirectory = (h.directory() / "share").string();
     h.device.Type("x");
-    h.Run([&] { HelpViewer(h.n); });
+    h.Run([&] { return HelpViewer(h.n); });
     EXPECT_EQ(h.Text(1, 1, 9), "installed");
     h.WriteFile("nattern.doc", "here\r\n");  // the current directory's, in any letter case
-    h.Run([&] { HelpViewer(h.n); });
+    h.Run([&] { return HelpViewer(h.n); });
     EXPECT_EQ(h.Text(1, 1, 5), "here ");
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/console.h"
 #include "console/headless_device.h"
@@ -31,16 +33,24 @@ class NatternHarness {
 
     // The whole program from start-up; its exit status, or -1 when the script ran out.
     int RunProgram();
-    // One function until it returns or the script runs out.
+    // One function until it returns or the script runs out; where the program goes after a
+    // function that says so.
     template <typename Function>
     void Run(Function function) {
+        flow.reset();
         try {
-            function();
+            if constexpr (std::is_same_v<std::invoke_result_t<Function>, Flow>) {
+                flow = function();
+            } else {
+                function();
+            }
         } catch (const console::ScriptExhausted&) {
             scriptRanOut = true;
         }
     }
     bool scriptRanOut = false;
+    // Nothing when the function did not return.
+    std::optional<Flow> flow;
     // The line opened as the first terminal session of a run opens it.
     void Connect();
 

@@ -16,7 +16,7 @@ using testing::NatternHarness;
 struct Editor {
     NatternHarness h;
     void Run() {
-        h.Run([&] { EditLineSettings(h.n); });
+        h.Run([&] { return EditLineSettings(h.n); });
     }
 };
 

@@ -48,6 +48,24 @@ TEST(ReadLine, ReturnsWhatWasTypedOrTheKeyThatEndedTheEntry) {
     }
 }
 
+TEST(ReadLine, AFunctionKeyThatLeavesThePromptEndsTheEntryWithWhereTheProgramGoes) {
+    struct Case {
+        uint8_t scan;
+        Flow flow;
+    };
+    for (const Case& c : std::vector<Case>{{console::scan::kF10, Flow::Menu()},
+                                           {console::scan::kF1, Flow::Restart()}}) {
+        NatternHarness h;
+        h.device.Type("ab").PressExtended(c.scan).Type("cd\r");
+        LineEntry result;
+        h.Run([&] { result = ReadLine(h.n); });
+        EXPECT_EQ(result.flow, c.flow) << int(c.scan);
+        EXPECT_EQ(result.text, "");
+        // The keys after it are left for the flow that the program goes to.
+        EXPECT_EQ(h.con.WaitKey(), Key::Char('c'));
+    }
+}
+
 TEST(ReadLine, EchoesAtTheCursorAndEndsTheLineAtEnter) {
     NatternHarness h;
     h.con.Locate(5, 10);

@@ -20,7 +20,7 @@ using console::scan::kF6;
 using testing::NatternHarness;
 
 void RunSession(NatternHarness& h) {
-    h.Run([&] { TerminalSession(h.n); });
+    h.Run([&] { return TerminalSession(h.n); });
 }
 
 TEST(TerminalSession, TheBannerAndTheLineOpenedOncePerRun) {
@@ -99,7 +99,7 @@ TEST(ShowChar, ColoursBySourceAndCarriageReturns) {
 
     NatternHarness disk;
     disk.n.terminal.Source = CharSource::kDisk;
-    disk.Run([&] { ShowChar(disk.n, 'd'); });
+    disk.Run([&] { return ShowChar(disk.n, 'd'); });
     EXPECT_EQ(disk.Attribute(1, 1), MakeAttribute(0, 7));
     EXPECT_EQ(disk.con.screen().attribute(), MakeAttribute(7, 0));  // set back afterwards
 }
@@ -137,14 +137,14 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
             h->con.Locate(row, column);
             h->n.terminal.Source = CharSource::kDisk;
         }
-        ShowSent(whole.n, run);
+        EXPECT_EQ(ShowSent(whole.n, run), Flow::GoOn());
         for (char c : run) {
             auto code = static_cast<uint8_t>(c);
             if (code == 8 || code == 127) {
                 byByte.con.SetColour(7, 0);
                 ScreenBackspace(byByte.n);
             } else {
-                ShowChar(byByte.n, code);
+                EXPECT_EQ(ShowChar(byByte.n, code), Flow::GoOn());
             }
             byByte.n.terminal.Source = CharSource::kDisk;
         }

@@ -19,8 +19,8 @@ TEST(SendSetup, OpensTheFileAndSaysSo) {
     NatternHarness h;
     h.WriteFile("UPLOAD.TXT", "data");
     h.device.Type("upload.txt\r");  // found whatever its letter case
-    h.Run([&] { SendSetup(h.n); });
-    EXPECT_FALSE(h.scriptRanOut);
+    h.Run([&] { return SendSetup(h.n); });
+    EXPECT_EQ(h.flow, Flow::GoOn());
     ExpectRow(h, 12, "    File /upload.txt/ has been opened for transmission ...");
     ExpectRow(h, 13, "=== Use the 'Send' toggle [F6] to initiate/control file transfer ===");
     EXPECT_EQ(h.Tones(), (std::vector<int>{5000, 5000, 1000}));
@@ -33,7 +33,7 @@ TEST(SendSetup, AMissingFileIsAskedForAgain) {
         NatternHarness h;
         std::filesystem::create_directory(h.directory() / "SUBDIR");
         h.device.Type(std::string(name) + "\r").Pass(1);
-        h.Run([&] { SendSetup(h.n); });
+        h.Run([&] { return SendSetup(h.n); });
         EXPECT_TRUE(h.scriptRanOut);
         std::string message = std::string("*** FILE '") + name + "' NOT FOUND --- re-enter ***";
         EXPECT_EQ(h.Text(22, 20, static_cast<int>(message.size())), message);
@@ -46,15 +46,8 @@ TEST(SendSetup, AMissingFileIsAskedForAgain) {
 TEST(SendSetup, AnyOtherFailureStartsTheProgramOver) {
     NatternHarness h;
     h.device.Type("BAD\x01NAME\r");
-    bool restarted = false;
-    h.Run([&] {
-        try {
-            SendSetup(h.n);
-        } catch (const RestartRequested&) {
-            restarted = true;
-        }
-    });
-    EXPECT_TRUE(restarted);
+    h.Run([&] { return SendSetup(h.n); });
+    EXPECT_EQ(h.flow, Flow::Restart());
     std::string message = "*** UNKNOWN ERROR {ERR= 64 } ... starting over ***";
     EXPECT_EQ(h.Text(22, 20, static_cast<int>(message.size())), message);
     EXPECT_EQ(h.Tones(), (std::vector<int>{100, 10000}));
@@ -64,7 +57,8 @@ TEST(CaptureSetup, CreatesTheFileReplacingAnOldOne) {
     NatternHarness h;
     h.WriteFile("CAP.TXT", "old");
     h.device.Type("CAP.TXT\r");
-    h.Run([&] { CaptureSetup(h.n); });
+    h.Run([&] { return CaptureSetup(h.n); });
+    EXPECT_EQ(h.flow, Flow::GoOn());
     ExpectRow(h, 12, "File /CAP.TXT/ has been opened for data capture ...");
     ExpectRow(h, 13, "=== Use 'capture' toggle [F5] to initiate/control data capture ===");
     EXPECT_EQ(h.Tones(), (std::vector<int>{5000, 3000, 1000}));
@@ -81,7 +75,8 @@ TEST(CaptureSetup, AFileThatCannotBeCreatedIsReportedAndTheSetUpGoesOn) {
         }
     };
     h.device.Type("q:CAP.TXT\r");  // a drive that is not mapped
-    h.Run([&] { CaptureSetup(h.n); });
+    h.Run([&] { return CaptureSetup(h.n); });
+    EXPECT_EQ(h.flow, Flow::GoOn());
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0].substr(0, 40), "*** ERROR #  71   FROM LINE #  3420  ***");
     ExpectRow(h, 12, "File /q:CAP.TXT/ has been opened for data capture ...");

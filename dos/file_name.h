@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace mover {
+namespace dos {
 
 // Both "\" and "/" separate directories, so names typed either way work.
 constexpr bool IsSeparator(char c) {
@@ -20,6 +20,18 @@ std::string_view DirectoryPrefix(std::string_view name);
 bool HasWildcards(std::string_view name);
 
 // A name as this system writes it: "/" between directories, everything else as typed.
-std::string DisplayName(std::string_view name);
+std::string WithSlashes(std::string_view name);
 
-}  // namespace mover
+// A name's two fields, split at its last ".": the name part and the extension (empty when the
+// name has no ".").
+struct NameFields {
+    std::string_view name;
+    std::string_view extension;
+};
+NameFields SplitExtension(std::string_view name);
+
+// Whether a bare name has the 8.3 form: a name part of 1 to 8 characters, at most one ".", and
+// an extension of up to 3.
+bool IsEightThree(std::string_view name);
+
+}  // namespace dos

@@ -1,0 +1,76 @@
+#pragma once
+
+// Temporary directories for tests: made by a checked mkdtemp, removed with all they hold.
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace testing_support {
+
+// A new directory under the system's temporary directory, its name starting with `prefix`;
+// throws when none can be made, so that no test runs in a directory it did not get.
+inline std::filesystem::path MakeTempDirectory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+    }
+    return pattern;
+}
+
+// Removes a directory and all it holds, read-only directories inside it included.
+inline void RemoveTempDirectory(const std::filesystem::path& path) {
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+inline int CountFiles(const std::filesystem::path& directory) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(directory)) {
+        ++n;
+    }
+    return n;
+}
+
+// A temporary directory for the life of the object.
+class TempDirectory {
+  public:
+    explicit TempDirectory(const std::string& prefix = "quillmor-test")
+        : path_(MakeTempDirectory(prefix)) {}
+    ~TempDirectory() { RemoveTempDirectory(path_); }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+    int FileCount() const { return CountFiles(path_); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace testing_support
