@@ -34,6 +34,7 @@ class ConsoleDevice {
 
     // Caps Lock and Num Lock as the bits of the keyboard shift-state byte.
     virtual uint8_t ShiftState() = 0;
+    // True when the display has no colours: it shows reverse video, bold and underline instead.
     virtual bool Monochrome() = 0;
 };
 

@@ -4,14 +4,35 @@ namespace mover {
 
 namespace {
 
+constexpr std::string_view kStatusOption = "--status=";
+
 bool IsReplaceOption(const std::string& arg) {
     return arg == "/D" || arg == "/d";
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+std::optional<StatusStyle> StatusStyleNamed(std::string_view name) {
+    if (name == "posix") {
+        return StatusStyle::kPosix;
+    }
+    if (name == "classic") {
+        return StatusStyle::kClassic;
+    }
+    return std::nullopt;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& all_args) {
     CommandLine line;
+    std::vector<std::string> args;
+    for (const std::string& arg : all_args) {
+        if (!arg.starts_with(kStatusOption)) {
+            args.push_back(arg);
+        } else if (!(line.Status = StatusStyleNamed(arg.substr(kStatusOption.size())))) {
+            line.Wanted = Action::kBadStatusStyle;
+            return line;
+        }
+    }
     line.CommandTextEmpty = args.empty();
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         line.Wanted = Action::kShowHelp;

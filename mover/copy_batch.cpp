@@ -1,5 +1,6 @@
 #include "mover/copy_batch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,14 +28,83 @@ bool IsInPlace(const std::optional<TempFile::PlaceResult>& placed) {
 
 }  // namespace
 
+// A name of a file that has other names, or had them among the files this run moved: none when
+// it has only the one, or is a link.
+std::optional<FileId> CopyBatch::LinkedFile(const std::string& path) const {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    const FileId file{info.st_dev, info.st_ino};
+    if (info.st_nlink < 2 && !twins_.contains(file)) {
+        return std::nullopt;
+    }
+    return file;
+}
+
 std::optional<CopyFailure> CopyBatch::Add(const FileMove& move, bool name_written) {
     ReadyCopy ready;
-    if (std::optional<CopyFailure> failure = PrepareCopy(move, may_replace_(move), watch_, ready)) {
+    const std::optional<FileId> linked = LinkedFile(move.source);
+    const std::string* twin = TwinOf(linked);
+    const CopyTools tools{watch_, progress_};
+    if (std::optional<CopyFailure> failure =
+            PrepareCopy(move, may_replace_(move), tools, twin, ready)) {
         return failure;
     }
     bytes_ += ready.size;
-    entries_.push_back(Entry{move, std::move(ready), name_written, std::nullopt, true});
+    const bool first_name = linked && twin == nullptr;
+    if (first_name) {
+        twins_[*linked] = {ready.temp->path(), {ready.temp->device(), ready.temp->inode()}};
+    }
+    Entry& entry = entries_.emplace_back();
+    entry.move = move;
+    entry.copy = std::move(ready);
+    entry.name_written = name_written;
+    entry.linked_source = linked;
+    entry.twin_origin = first_name;
     return std::nullopt;
+}
+
+// Deleting one name of a file changes the file (its link count): the other names of it waiting
+// in the batch take that change as their own, and only that one.
+void CopyBatch::TakeOwnUnlink(std::size_t deleted) {
+    const std::optional<FileId>& file = entries_[deleted].linked_source;
+    for (std::size_t i = deleted + 1; file && i < entries_.size(); ++i) {
+        FileStamp& stamp = entries_[i].copy.source;
+        if (entries_[i].linked_source != file) {
+            continue;
+        }
+        const std::optional<FileStamp> now = StampOf(entries_[i].move.source);
+        if (now && now->id == stamp.id && now->size == stamp.size &&
+            now->modified.tv_sec == stamp.modified.tv_sec &&
+            now->modified.tv_nsec == stamp.modified.tv_nsec) {
+            stamp.changed = now->changed;
+        }
+    }
+}
+
+const std::string* CopyBatch::TwinOf(const std::optional<FileId>& source) const {
+    const auto twin = source ? twins_.find(*source) : twins_.end();
+    if (twin == twins_.end() || IdentityOf(twin->second.path) != twin->second.copy) {
+        return nullptr;
+    }
+    return &twin->second.path;
+}
+
+// A copy that took its name stays the one the later names link to; one that did not is no
+// twin for them.
+void CopyBatch::RememberTwins() {
+    for (const Entry& entry : entries_) {
+        if (!entry.twin_origin) {
+            continue;
+        }
+        const auto twin = twins_.find(*entry.linked_source);
+        if (entry.moved) {
+            twin->second.path = *entry.move.dest;
+        } else {
+            twins_.erase(twin);
+        }
+    }
 }
 
 bool CopyBatch::Full() const {
@@ -47,6 +117,7 @@ bool CopyBatch::Settle(MessageWriter& out) {
     PlaceCopies(end);
     SyncDirectories(end);
     const bool goes_on = Finish(end, out);
+    RememberTwins();
     entries_.clear();
     watch_.Clear();
     bytes_ = 0;
@@ -121,6 +192,7 @@ bool CopyBatch::Finish(std::optional<RunEnd> end, MessageWriter& out) {
             out.Line(entry.move.dest_name);
         }
         if (entry.placed == TempFile::PlaceResult::kDestinationExists) {
+            kept_any_ = true;
             out.Line(message::kFileExists);
             continue;
         }
@@ -135,6 +207,8 @@ bool CopyBatch::Finish(std::optional<RunEnd> end, MessageWriter& out) {
             TakeBack(i + 1);  // the complete copy of this one stays
             return false;
         }
+        entries_[i].moved = true;
+        TakeOwnUnlink(i);
     }
     if (!end) {
         return true;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "mover/extended_attributes.h"
 #include "mover/file_copy.h"
 #include "mover/file_services.h"
 #include "mover/outcomes.h"
@@ -31,9 +33,42 @@ CopyFailure DestFailure(std::string_view message) {
     return {message, errno, false};
 }
 
-StepError CopyRegularFile(const std::string& source, const struct stat& info, TempFile& temp,
-                          FileSystemWatch& watch) {
-    UniqueFd in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+// An attribute the copy cannot have: the copy is not the file, and the source stays.
+StepError AttributeFailure(const std::optional<AttributeLoss>& loss) {
+    if (!loss) {
+        return std::nullopt;
+    }
+    std::string why = loss->name.empty() ? "cannot read its attributes"
+                                         : "cannot keep the attribute " + loss->name;
+    return CopyFailure{message::kAccessDenied, 0, loss->name.empty(),
+                       why + ": " + std::strerror(loss->err)};
+}
+
+// The space the copy takes: its data, without the holes it keeps.
+std::uint64_t SpaceNeeded(const struct stat& info) {
+    const std::uint64_t allocated = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    return std::min(allocated, static_cast<std::uint64_t>(info.st_size));
+}
+
+std::optional<std::uint64_t> CopyData(int in, int out, const FileMove& move,
+                                      const struct stat& info, ProgressLine* progress) {
+    if (!progress) {
+        return CopyFileData(in, out);
+    }
+    progress->Begin(move.source_name, static_cast<std::uint64_t>(info.st_size));
+    const std::optional<std::uint64_t> copied =
+        CopyFileData(in, out, [&](std::uint64_t position) { progress->CopiedUpTo(position); });
+    const int err = errno;
+    progress->End();
+    errno = err;
+    return copied;
+}
+
+StepError CopyRegularFile(const FileMove& move, const struct stat& info, TempFile& temp,
+                          const CopyTools& tools) {
+    const std::string& source = move.source;
+    FileSystemWatch& watch = tools.watch;
+    UniqueFd in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!in.valid()) {
         return SourceFailure(message::kOpenError);
     }
@@ -41,9 +76,14 @@ StepError CopyRegularFile(const std::string& source, const struct stat& info, Te
         return DestFailure(message::kCreateError);
     }
     posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    const std::optional<std::uint64_t> copied = CopyFileData(in.get(), temp.fd());
+    const std::optional<std::uint64_t> copied =
+        CopyData(in.get(), temp.fd(), move, info, tools.progress);
     if (!copied) {
         return DestFailure(message::kAccessDenied);
+    }
+    // After the data: a write takes file capabilities off.
+    if (const StepError error = AttributeFailure(CopyAttributes(in.get(), temp.fd()))) {
+        return error;
     }
     struct stat times {};
     if (fstat(in.get(), &times) != 0) {
@@ -54,7 +94,7 @@ StepError CopyRegularFile(const std::string& source, const struct stat& info, Te
     if (*copied != static_cast<std::uint64_t>(info.st_size) || !(StampOf(times) == StampOf(info))) {
         return CopyFailure{message::kAccessDenied, 0, true, kChangedWhileCopied};
     }
-    if (!temp.SetTimes(times)) {
+    if (!temp.SetTimes(info)) {
         return DestFailure(message::kDateTimeError);
     }
     if (!watch.SyncsWhole(temp.device()) && fsync(temp.fd()) != 0) {
@@ -82,6 +122,9 @@ StepError CopyLink(const std::string& source, const struct stat& info, TempFile&
         return DestFailure(message::kCreateError);
     }
     temp.TakeOwnerAndMode(info);
+    if (const StepError error = AttributeFailure(CopyLinkAttributes(source, temp.path()))) {
+        return error;
+    }
     if (!temp.SetTimes(info)) {
         return DestFailure(message::kDateTimeError);
     }
@@ -107,10 +150,16 @@ StepError Checks(const FileMove& move, const struct stat& info, bool replace) {
     if (!replace && KindOf(*move.dest) != EntryKind::kMissing) {
         return CopyFailure{message::kFileExists, 0, false, {}, true};
     }
-    if (*free_space < static_cast<std::uint64_t>(info.st_size)) {
+    if (*free_space < SpaceNeeded(info)) {
         return CopyFailure{message::kInsufficientSpace, ENOSPC, false};
     }
     return std::nullopt;
+}
+
+// Another name of a file whose copy is made already: the same copy under one more name, when
+// the file system lets it be linked there.
+bool LinkToTwin(const std::string* twin, TempFile& temp, FileSystemWatch& watch) {
+    return twin != nullptr && temp.CreateHardLink(*twin) && watch.Watch(temp);
 }
 
 }  // namespace
@@ -136,8 +185,8 @@ std::optional<CopyFailure> ChangedSince(const FileMove& move, const ReadyCopy& c
     return std::nullopt;
 }
 
-std::optional<CopyFailure> PrepareCopy(const FileMove& move, bool replace, FileSystemWatch& watch,
-                                       ReadyCopy& ready) {
+std::optional<CopyFailure> PrepareCopy(const FileMove& move, bool replace, const CopyTools& tools,
+                                       const std::string* twin, ReadyCopy& ready) {
     struct stat info {};
     if (lstat(move.source.c_str(), &info) != 0) {
         return SourceFailure(message::kFileNotFound);
@@ -146,11 +195,16 @@ std::optional<CopyFailure> PrepareCopy(const FileMove& move, bool replace, FileS
         return error;
     }
     auto temp = std::make_unique<TempFile>(DirectoryOf(*move.dest));
-    const StepError error = S_ISLNK(info.st_mode)
-                                ? CopyLink(move.source, info, *temp, watch)
-                                : CopyRegularFile(move.source, info, *temp, watch);
+    const bool linked = LinkToTwin(twin, *temp, tools.watch);
+    StepError error;
+    if (!linked) {
+        temp = std::make_unique<TempFile>(DirectoryOf(*move.dest));
+        error = S_ISLNK(info.st_mode) ? CopyLink(move.source, info, *temp, tools.watch)
+                                      : CopyRegularFile(move, info, *temp, tools);
+    }
     if (!error) {
-        ready = {std::move(temp), static_cast<std::uint64_t>(info.st_size), StampOf(info)};
+        const std::uint64_t size = linked ? 0 : static_cast<std::uint64_t>(info.st_size);
+        ready = {std::move(temp), size, StampOf(info)};
     }
     return error;
 }

@@ -14,10 +14,13 @@ namespace mover {
 
 namespace {
 
+// A name that starts with "." is hidden from a wildcard, as the shell hides it, unless the
+// pattern starts with "." too; typed whole, it is found.
+bool IsHiddenFrom(std::string_view mask, std::string_view name) {
+    return name.starts_with('.') && dos::HasWildcards(mask) && !mask.starts_with('.');
+}
+
 bool IsNormalEntry(DIR* directory, const dirent& entry) {
-    if (entry.d_name[0] == '.') {
-        return false;
-    }
     if (entry.d_type == DT_REG || entry.d_type == DT_LNK) {
         return true;
     }
@@ -36,7 +39,8 @@ std::vector<std::string> MatchingNames(const std::string& path, std::string_view
         return names;
     }
     while (const dirent* entry = readdir(directory)) {
-        if (IsNormalEntry(directory, *entry) && dos::MatchesWildcard(mask, entry->d_name)) {
+        if (!IsHiddenFrom(mask, entry->d_name) && IsNormalEntry(directory, *entry) &&
+            dos::MatchesWildcard(mask, entry->d_name)) {
             names.emplace_back(entry->d_name);
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "mover/unique_fd.h"
 
@@ -153,6 +154,10 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
     struct statvfs info {};
     if (statvfs(directory.c_str(), &info) != 0) {
         return std::nullopt;
+    }
+    // A file system that counts no blocks at all (such as ramfs) sets no limit to tell.
+    if (info.f_blocks == 0) {
+        return std::numeric_limits<std::uint64_t>::max();
     }
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }

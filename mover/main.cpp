@@ -1,17 +1,41 @@
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "mover/command_line.h"
+#include "mover/exit_status.h"
 #include "mover/message_writer.h"
 #include "mover/move_flow.h"
+#include "mover/progress_line.h"
 #include "mover/usage.h"
+
+namespace {
+
+// The option wins over the setting; a setting of another value is a mistake worth a word.
+std::optional<mover::StatusStyle> StatusStyleOf(const mover::CommandLine& line) {
+    if (line.Status) {
+        return line.Status;
+    }
+    const char* setting = std::getenv("MOVER_STATUS");
+    if (setting == nullptr || *setting == '\0') {
+        return mover::StatusStyle::kClassic;
+    }
+    return mover::StatusStyleNamed(setting);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     mover::CommandLine line =
         mover::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const std::optional<mover::StatusStyle> style = StatusStyleOf(line);
+    if (line.Wanted == mover::Action::kBadStatusStyle || !style) {
+        std::cerr << "mover: the status style is posix or classic (--status=, MOVER_STATUS)\n";
+        return mover::posix_status::kBadUsage;
+    }
     switch (line.Wanted) {
         case mover::Action::kShowHelp:
             std::cout << mover::UsageText();
@@ -20,8 +44,13 @@ int main(int argc, char** argv) {
             std::cout << mover::VersionText();
             return 0;
         case mover::Action::kMove:
+        case mover::Action::kBadStatusStyle:
             break;
     }
     mover::MessageWriter out(STDOUT_FILENO, STDERR_FILENO);
-    return mover::Mover(std::move(line), out).Run();
+    const std::unique_ptr<mover::ProgressLine> progress =
+        mover::ProgressLine::ForTerminal(STDERR_FILENO);
+    mover::Mover run(std::move(line), out, progress.get());
+    const int classic = run.Run();
+    return mover::ExitStatus(*style, classic, run.EveryFileMoved());
 }

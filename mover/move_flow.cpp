@@ -14,6 +14,7 @@ namespace mover {
 namespace {
 
 constexpr const char* kAllFilesOf = "\\*.*";
+constexpr std::string_view kNotMovable = "a pipe, socket or device, not a file that can be moved";
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) {
@@ -24,12 +25,12 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-Mover::Mover(CommandLine line, MessageWriter& out)
+Mover::Mover(CommandLine line, MessageWriter& out, ProgressLine* progress)
     : line_(std::move(line)),
       out_(out),
       may_enter_directory_(!line_.DestPattern.empty()),
       batch_([this](const FileMove& move) { return MayReplace(move); },
-             [this](const FileMove& move) { Moved(move); }) {}
+             [this](const FileMove& move) { Moved(move); }, progress) {}
 
 int Mover::Run() {
     if (!dos::IsValidDriveOf(line_.SourcePattern) || !dos::IsValidDriveOf(line_.DestPattern)) {
@@ -43,7 +44,9 @@ int Mover::Run() {
     }
     std::optional<std::string> found = FindFirstSource();
     if (!found) {
-        return *End(message::kFileNotFound, status::kFileNotFound);
+        const RunEnd end = End(message::kFileNotFound, status::kFileNotFound);
+        ExplainNotMovable();
+        return *end;
     }
     source_directory_ = dos::HostPath(dos::DirectoryPrefix(line_.SourcePattern)).value_or("");
     if (const RunEnd end = FirstFile(*found)) {
@@ -60,6 +63,10 @@ int Mover::Run() {
     return status::kAllDone;
 }
 
+bool Mover::EveryFileMoved() const {
+    return !kept_any_ && !batch_.KeptAny();
+}
+
 std::optional<std::string> Mover::FindFirstSource() {
     for (;;) {
         if (std::optional<std::string> found = search_.FindFirst(line_.SourcePattern)) {
@@ -72,9 +79,19 @@ std::optional<std::string> Mover::FindFirstSource() {
     }
 }
 
+// A pipe, socket or device named whole is there but is no file to move: it is never opened.
+void Mover::ExplainNotMovable() {
+    const std::optional<std::string> path = dos::HostPath(line_.SourcePattern);
+    if (!dos::HasWildcards(line_.SourcePattern) && path && !path->empty() &&
+        KindOf(*path) == EntryKind::kOther) {
+        out_.Reason(dos::WithSlashes(line_.SourcePattern), kNotMovable);
+    }
+}
+
 bool Mover::IsDirectoryName(const std::string& name) const {
     const std::optional<std::string> path = dos::HostPath(name);
-    return !dos::HasWildcards(name) && path && !path->empty() && KindOf(*path) == EntryKind::kDirectory;
+    return !dos::HasWildcards(name) && path && !path->empty() &&
+           KindOf(*path) == EntryKind::kDirectory;
 }
 
 FileMove Mover::MoveOf(const std::string& found, const std::string& dest) const {
@@ -211,6 +228,7 @@ Mover::RunEnd Mover::SettleBatch() {
 
 Mover::RunEnd Mover::Reported(const FileMove& move, const CopyFailure& failure) {
     ReportFailure(move, failure, out_);
+    kept_any_ = kept_any_ || failure.run_goes_on;
     return failure.run_goes_on ? std::nullopt : RunEnd(status::kCrossDriveFailed);
 }
 
@@ -293,6 +311,7 @@ Mover::RunEnd Mover::Fail(std::string_view text, int status, std::string_view na
 
 // The system's reason only where the message does not already say it.
 void Mover::FileExists(const FileMove& move, int err) {
+    kept_any_ = true;
     out_.Line(message::kFileExists);
     if (err != EEXIST) {
         out_.Reason(move.dest_name, err);

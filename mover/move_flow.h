@@ -12,6 +12,7 @@
 #include "mover/file_move.h"
 #include "mover/file_services.h"
 #include "mover/message_writer.h"
+#include "mover/progress_line.h"
 
 namespace mover {
 
@@ -19,17 +20,22 @@ namespace mover {
 // the run. Files already moved stay moved when a later one ends it.
 class Mover {
   public:
-    Mover(CommandLine line, MessageWriter& out);
+    // The progress line, when there is one, shows each long copy.
+    Mover(CommandLine line, MessageWriter& out, ProgressLine* progress);
     Mover(const Mover&) = delete;
     Mover& operator=(const Mover&) = delete;
-    // The exit status.
+    // The exit status, as the system gives it.
     int Run();
+    // After the run: whether no file found stayed where it was (such as one whose destination
+    // exists), so that a run that ends normally moved everything.
+    bool EveryFileMoved() const;
 
   private:
     // Each step gives the exit status when the run ends there, none when it goes on.
     using RunEnd = std::optional<int>;
 
     std::optional<std::string> FindFirstSource();
+    void ExplainNotMovable();
     bool IsDirectoryName(const std::string& name) const;
     FileMove MoveOf(const std::string& found, const std::string& dest) const;
     RunEnd FirstFile(const std::string& found);
@@ -62,6 +68,8 @@ class Mover {
     bool may_enter_directory_;
     // The files this run has put in place: /D replaces only files that were there before it.
     std::set<FileId> written_;
+    // Whether a file stayed where it was and the run went on.
+    bool kept_any_ = false;
     // Moves to another file system wait here, their names unwritten, until the batch is full or
     // anything else is to be written.
     CopyBatch batch_;

@@ -53,6 +53,7 @@ bool TempFile::Register(std::string path) {
         return false;
     }
     device_ = info.st_dev;
+    inode_ = info.st_ino;
     path_ = std::move(path);
     return true;
 }
@@ -75,12 +76,14 @@ bool TempFile::CreateFile() {
     return Register(std::move(path));
 }
 
-bool TempFile::CreateLink(const std::string& target) {
+// Symbolic and hard links are made under a random name, as there is no call that picks one.
+template <typename MakeName>
+bool TempFile::CreateByName(MakeName make) {
     std::random_device random;
     SignalHold hold;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = directory_ + kNamePrefix + RandomSuffix(random);
-        if (symlink(target.c_str(), path.c_str()) == 0) {
+        if (make(path) == 0) {
             return Register(std::move(path));
         }
         if (errno != EEXIST) {
@@ -90,13 +93,26 @@ bool TempFile::CreateLink(const std::string& target) {
     return false;
 }
 
+bool TempFile::CreateLink(const std::string& target) {
+    return CreateByName(
+        [&](const std::string& path) { return symlink(target.c_str(), path.c_str()); });
+}
+
+bool TempFile::CreateHardLink(const std::string& existing) {
+    return CreateByName(
+        [&](const std::string& path) { return link(existing.c_str(), path.c_str()); });
+}
+
 bool TempFile::TakeOwnerAndMode(const struct stat& source) {
     if (fd_ < 0) {
         lchown(path_.c_str(), source.st_uid, source.st_gid);
         return true;  // a link has no permission bits of its own
     }
     const bool owner_kept = fchown(fd_, source.st_uid, source.st_gid) == 0;
-    const mode_t mode = source.st_mode & (owner_kept ? 07777 : 0777);
+    if (!owner_kept) {
+        [[maybe_unused]] const int group_kept = fchown(fd_, static_cast<uid_t>(-1), source.st_gid);
+    }
+    const mode_t mode = source.st_mode & (owner_kept ? 07777 : 01777);
     return fchmod(fd_, mode) == 0;
 }
 

@@ -19,9 +19,12 @@ std::string_view UsageText() {
            "the rest of its part of the name: \"A*B.TXT\" finds AXYZ.TXT.\n"
            "A drive letter X: stands for the directory that DRIVE_X names, for example\n"
            "DRIVE_B=/media/floppy.\n"
+           "A wildcard finds no name that starts with \".\" unless the pattern does.\n"
            "\n"
-           "  -h, --help   show this help\n"
-           "  --version    show the version\n"
+           "  --status=posix  end with 0 when every file was moved, 1 when any was\n"
+           "                  not, 2 for bad usage (also MOVER_STATUS=posix)\n"
+           "  -h, --help       show this help\n"
+           "  --version        show the version\n"
            "See mover(1).\n";
 }
 

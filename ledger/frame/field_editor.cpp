@@ -9,14 +9,12 @@
 namespace ledger {
 namespace {
 
-// Waits for a key no longer than the next minute, so that the clock is redrawn on time.
-console::Key NextKeyOrMinute(Ledger& ledger, bool& timedOut) {
-    console::LocalTime now = ledger.con.LocalNow();
+// Waits for a key no longer than the next minute, so that the clock is redrawn on time; nothing
+// when the minute came first.
+std::optional<console::Key> NextKeyOrMinute(console::Console& con) {
+    console::LocalTime now = con.LocalNow();
     console::Millis toNextMinute = (60 - now.second) * 1000 - now.hundredths * 10;
-    auto key =
-        ledger.con.WaitKeyUntil(ledger.con.Now() + std::max<console::Millis>(1, toNextMinute));
-    timedOut = !key;
-    return key.value_or(console::Key{});
+    return con.WaitKeyUntil(con.Now() + std::max<console::Millis>(1, toNextMinute));
 }
 
 class Editor {
@@ -65,12 +63,11 @@ class Editor {
         if (ledger_.menuChoice == 1 || ledger_.menuChoice == 2) {
             StatusIndicators(ledger_.con);
         }
-        bool timedOut = false;
-        console::Key key = NextKeyOrMinute(ledger_, timedOut);
-        if (timedOut) {
+        std::optional<console::Key> key = NextKeyOrMinute(ledger_.con);
+        if (!key) {
             return std::nullopt;
         }
-        return Handle(key);
+        return Handle(*key);
     }
 
     // How the edit ends when the key finishes it.
@@ -182,13 +179,12 @@ char ChoiceKey(Ledger& ledger, std::string_view allowed, char defaultKey, bool u
     ledger.con.Locate(row, column);
     for (;;) {
         ClockText(ledger.con, ledger.clock);
-        bool timedOut = false;
-        console::Key key = NextKeyOrMinute(ledger, timedOut);
-        if (timedOut || key.IsExtended()) {
+        std::optional<console::Key> key = NextKeyOrMinute(ledger.con);
+        if (!key || key->IsExtended()) {
             continue;
         }
-        char answer = static_cast<char>(key.code);
-        if (key.code == console::kEnter && defaultKey != ' ') {
+        char answer = static_cast<char>(key->code);
+        if (key->code == console::kEnter && defaultKey != ' ') {
             answer = defaultKey;
         } else if (allowed.find(answer) == std::string_view::npos) {
             continue;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,10 +51,24 @@ void ReadBoth(int out_fd, int err_fd, std::string& out, std::string& err) {
     }
 }
 
+// The reading and the writing end of the error output.
+bool ErrorChannel(ErrorOutput kind, int ends[2]) {
+    if (kind == ErrorOutput::kPipe) {
+        return pipe2(ends, O_CLOEXEC) == 0;
+    }
+    const winsize size{24, 80, 0, 0};
+    if (openpty(&ends[0], &ends[1], nullptr, nullptr, &size) != 0) {
+        return false;
+    }
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
 }  // namespace
 
 MoverProcess::MoverProcess(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& environment, ErrorOutput error_output) {
     std::vector<std::string> argv_texts{MOVER_BINARY};
     argv_texts.insert(argv_texts.end(), args.begin(), args.end());
     std::vector<std::string> env_texts = environment;
@@ -62,7 +77,7 @@ MoverProcess::MoverProcess(const std::vector<std::string>& args, const std::file
     const std::string directory = cwd.string();
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || !ErrorChannel(error_output, err_pipe)) {
         throw std::runtime_error("pipe");
     }
     pid_ = fork();

@@ -15,12 +15,17 @@ struct MoverResult {
     std::string err;
 };
 
+// Where the run's error output goes: a pipe, or a pseudo-terminal of 80 columns, as when a
+// user watches.
+enum class ErrorOutput { kPipe, kTerminal };
+
 // The built program, run with fork and exec (no shell) in a directory, with only the given
 // environment settings ("DRIVE_B=/some/dir").
 class MoverProcess {
   public:
     MoverProcess(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                 const std::vector<std::string>& environment = {});
+                 const std::vector<std::string>& environment = {},
+                 ErrorOutput error_output = ErrorOutput::kPipe);
     // Kills a run that was not finished, so that no test leaves one behind.
     ~MoverProcess();
     MoverProcess(const MoverProcess&) = delete;
