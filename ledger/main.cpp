@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "       ledger --print REPORT COMPANY MMDDYY [--output PRINTER]\n"
     "       ledger --print REPORT COMPANY MMDDYY --pdf FILE [--paper a4|letter]\n"
     "       ledger --export hledger|csv COMPANY MMDDYY\n"
+    "       ledger --history COMPANY\n"
     "Double-entry bookkeeping for a small business on an 80x25 text screen.\n"
     "Run it in the directory that holds the company files NAME.GL1 (first line: the company\n"
     "title) and NAME.GL2 (the chart of accounts), and type NAME at the company prompt.\n"
@@ -33,6 +34,9 @@ constexpr const char* kUsage =
     "  --pdf FILE, --paper a4|letter  the report as a PDF, on A4 (default) or US Letter\n"
     "  --export FORMAT COMPANY MMDDYY  write the company to standard output: hledger\n"
     "                  (a journal for hledger and ledger-cli) or csv (a row per record)\n"
+    "  --closed YYYYMMDD  with --print or --export: the period closed on that date, from\n"
+    "                  the history folder COMPANY.HST, as the menu printed it then\n"
+    "  --history COMPANY  list the closed periods kept in the history folder\n"
     "See ledger(1).\n";
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,8 @@ struct BatchFailure : std::runtime_error {
 
 // Loads the company for reading, as start-up loads it for a session, and refuses what start-up
 // refuses: a missing control file or chart, a company in a session, a chart out of balance.
-void LoadBooksForReading(CompanyBooks& books, const std::string& company);
+// With `closed`, the books are that period as its close found them, from the history.
+void LoadBooksForReading(CompanyBooks& books, const std::string& company,
+                         const std::optional<std::string>& closed = std::nullopt);
 
 }  // namespace ledger::batch

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dos/letter_case.h"
+#include "ledger/data/period_history.h"
 #include "ledger/frame/text_helpers.h"
 
 namespace ledger::batch {
@@ -64,7 +65,7 @@ struct Words {
 };
 
 bool TakesValue(const std::string& option) {
-    return option == "--output" || option == "--pdf" || option == "--paper";
+    return option == "--output" || option == "--pdf" || option == "--paper" || option == "--closed";
 }
 
 Words SplitWords(const std::vector<std::string>& arguments) {
@@ -92,15 +93,22 @@ Words SplitWords(const std::vector<std::string>& arguments) {
 }
 
 void SetOption(BatchRequest& request, const std::string& option, const std::string& value) {
-    if (!request.print) {
-        throw UsageError(option + " goes with --print only");
+    if (request.history || (!request.print && option != "--closed")) {
+        throw UsageError(option + (option == "--closed" ? " goes with --print and --export only"
+                                                        : " goes with --print only"));
     }
     bool repeated = (option == "--output" && request.output) ||
-                    (option == "--pdf" && request.pdf) || (option == "--paper" && request.paper);
+                    (option == "--pdf" && request.pdf) || (option == "--paper" && request.paper) ||
+                    (option == "--closed" && request.closed);
     if (repeated || value.empty()) {
         throw UsageError(option + (repeated ? " is given twice" : " needs a value"));
     }
-    if (option == "--output") {
+    if (option == "--closed") {
+        if (!IsHistoryEntryName(value)) {
+            throw UsageError("closed period '" + value + "' is not YYYYMMDD (or YYYYMMDD-N)");
+        }
+        request.closed = value;
+    } else if (option == "--output") {
         request.output = value;
     } else if (option == "--pdf") {
         request.pdf = value;
@@ -121,13 +129,26 @@ void CheckCombination(const BatchRequest& request) {
 }  // namespace
 
 bool IsBatchCommand(const std::vector<std::string>& arguments) {
-    return !arguments.empty() && (arguments[0] == "--print" || arguments[0] == "--export");
+    return !arguments.empty() &&
+           (arguments[0] == "--print" || arguments[0] == "--export" || arguments[0] == "--history");
 }
 
 BatchRequest ParseBatchRequest(const std::vector<std::string>& arguments) {
     BatchRequest request;
     request.print = arguments.at(0) == "--print";
+    request.history = arguments.at(0) == "--history";
     Words words = SplitWords(arguments);
+    if (request.history) {
+        if (words.positional.size() != 1) {
+            throw UsageError("--history COMPANY: " + std::to_string(words.positional.size()) +
+                             " of the 1 given");
+        }
+        request.company = CompanyName(words.positional[0]);
+        for (const auto& [option, value] : words.options) {
+            SetOption(request, option, value);
+        }
+        return request;
+    }
     if (words.positional.size() != 3) {
         throw UsageError(arguments[0] + (request.print ? " REPORT" : " FORMAT") +
                          " COMPANY MMDDYY: " + std::to_string(words.positional.size()) +

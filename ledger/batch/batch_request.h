@@ -15,7 +15,8 @@ using Paper = pdf::PaperSize;
 
 // One run without the screen, as its command line asks for it.
 struct BatchRequest {
-    bool print = false;  // --print, otherwise --export
+    bool print = false;    // --print, otherwise --export (or --history)
+    bool history = false;  // --history: the closed periods listed
     BatchReport report = BatchReport::kListing;
     ExportFormat format = ExportFormat::kHledger;
     std::string company;                // as the company prompt takes it: upper-cased
@@ -23,6 +24,7 @@ struct BatchRequest {
     std::optional<std::string> output;  // --output: a printer named as LPT1 names one, or "-"
     std::optional<std::string> pdf;     // --pdf FILE
     std::optional<Paper> paper;         // --paper; the default when not given
+    std::optional<std::string> closed;  // --closed: the period kept in the history, YYYYMMDD[-N]
 };
 
 // A command line that asks for nothing this program does.

@@ -8,6 +8,7 @@ namespace {
 TEST(BatchRequest, OnlyPrintAndExportAreRunsWithoutTheScreen) {
     EXPECT_TRUE(IsBatchCommand({"--print", "listing"}));
     EXPECT_TRUE(IsBatchCommand({"--export"}));
+    EXPECT_TRUE(IsBatchCommand({"--history", "acme"}));
     EXPECT_FALSE(IsBatchCommand({}));
     EXPECT_FALSE(IsBatchCommand({"--help"}));
     EXPECT_FALSE(IsBatchCommand({"listing", "--print"}));
@@ -37,6 +38,18 @@ TEST(BatchRequest, ReadsReportCompanyDateAndOptionsInAnyOrder) {
               BatchReport::kIncomeStatement);
 }
 
+TEST(BatchRequest, ReadsTheHistoryAndAClosedPeriod) {
+    BatchRequest h = ParseBatchRequest({"--history", "acme"});
+    EXPECT_TRUE(h.history);
+    EXPECT_EQ(h.company, "ACME");
+    EXPECT_EQ(
+        ParseBatchRequest({"--print", "listing", "A", "123126", "--closed", "20261231"}).closed,
+        "20261231");
+    EXPECT_EQ(ParseBatchRequest({"--export", "csv", "A", "123126", "--closed=20261231-2"}).closed,
+              "20261231-2");
+    EXPECT_FALSE(ParseBatchRequest({"--export", "csv", "A", "123126"}).closed);
+}
+
 struct BadLine {
     std::vector<std::string> arguments;
     const char* says;
@@ -64,6 +77,14 @@ TEST(BatchRequest, RefusesBadCommandLinesWithTheReason) {
         {{"--print", "listing", "ACME", "123126", "--pdf", "a", "--paper", "a3"},
          "unknown paper size 'a3'"},
         {{"--export", "csv", "ACME", "123126", "--output", "-"}, "goes with --print only"},
+        {{"--history"}, "0 of the 1 given"},
+        {{"--history", "ACME", "123126"}, "2 of the 1 given"},
+        {{"--history", "ACME", "--closed", "20261231"}, "goes with --print and --export only"},
+        {{"--print", "listing", "ACME", "123126", "--closed", "2026123"}, "is not YYYYMMDD"},
+        {{"--print", "listing", "ACME", "123126", "--closed", "../x"}, "is not YYYYMMDD"},
+        {{"--print", "listing", "ACME", "123126", "--closed"}, "--closed needs a value"},
+        {{"--print", "listing", "ACME", "123126", "--closed", "20261231", "--closed", "20261231"},
+         "given twice"},
     };
     for (const BadLine& bad : cases) {
         try {

@@ -8,6 +8,7 @@
 #include "ledger/batch/batch_request.h"
 #include "ledger/batch/csv_export.h"
 #include "ledger/batch/export_text.h"
+#include "ledger/batch/history_listing.h"
 #include "ledger/batch/hledger_export.h"
 #include "ledger/batch/pdf_output.h"
 #include "ledger/batch/print_report.h"
@@ -19,7 +20,7 @@ namespace {
 
 void Export(const BatchRequest& request, std::ostream& out) {
     CompanyBooks books;
-    LoadBooksForReading(books, request.company);
+    LoadBooksForReading(books, request.company, request.closed);
     std::vector<TransactionRecord> records = PeriodRecords(books);
     std::string text = request.format == ExportFormat::kCsv
                            ? CsvExport(books.chart, records)
@@ -30,7 +31,20 @@ void Export(const BatchRequest& request, std::ostream& out) {
     }
 }
 
+void History(const BatchRequest& request, std::ostream& out) {
+    CompanyBooks books;
+    LoadBooksForReading(books, request.company);
+    out << HistoryListing(books.files);
+    if (!out.flush()) {
+        throw BatchFailure("standard output: cannot write");
+    }
+}
+
 void Run(const BatchRequest& request, std::ostream& out) {
+    if (request.history) {
+        History(request, out);
+        return;
+    }
     if (!request.print) {
         Export(request, out);
         return;

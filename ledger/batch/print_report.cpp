@@ -61,7 +61,7 @@ void PrintReport(const BatchRequest& request, ReportOutput& output) {
     if (!SetPeriodEnd(ledger, request.periodDigits)) {
         throw BatchFailure("period date " + request.periodDigits + " cannot be formed");
     }
-    LoadBooksForReading(ledger.books, request.company);
+    LoadBooksForReading(ledger.books, request.company, request.closed);
     try {
         Print(ledger, request.report);
     } catch (const console::ScriptExhausted&) {

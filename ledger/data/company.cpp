@@ -22,9 +22,8 @@ CompanyFiles CompanyFiles::For(std::string_view companyName) {
     std::string base(companyName.substr(directory.size()));
     std::string name(companyName);
     std::string backupBase = directory + "~" + base.substr(0, 7);
-    return CompanyFiles{name + ".GL1",       name + ".GL2",       name + ".GL3",
-                        backupBase + ".GL2", backupBase + ".GL3", name + ".HST",
-                        name + ".LCK"};
+    return CompanyFiles{name + ".GL1",       name + ".GL2", name + ".GL3", backupBase + ".GL2",
+                        backupBase + ".GL3", name + ".HST", name + ".LCK"};
 }
 
 int IndexEntry::AccountPart() const {
@@ -100,6 +99,19 @@ CompanyLock LockCompany(const CompanyFiles& files, const std::string& controlPat
     throw ControlFileMissing(files.ControlFile + ": " + std::strerror(errno));
 }
 
+// The title of a control file's bytes.
+std::string TitleOf(const std::string& bytes, const std::string& controlFile) {
+    if (bytes.empty() || bytes[0] == 0x1A) {
+        throw LedgerError(error::kReadPastEnd, step::kReadControlFile,
+                          controlFile + ": the file is empty; its first line is the title");
+    }
+    std::string title = bytes.substr(0, bytes.find_first_of("\r\n\x1A"));
+    if (title.size() > kMaxTitleLength) {
+        title.resize(kMaxTitleLength);
+    }
+    return title;
+}
+
 std::string ReadCompanyTitle(const std::string& controlPath, const std::string& controlFile) {
     std::string bytes;
     int fd = OpenRegularFile(controlPath, O_RDONLY, controlFile, step::kReadControlFile);
@@ -111,15 +123,7 @@ std::string ReadCompanyTitle(const std::string& controlPath, const std::string& 
     if (!read) {
         throw ControlFileMissing(controlFile + ": " + std::strerror(saved));
     }
-    if (bytes.empty() || bytes[0] == 0x1A) {
-        throw LedgerError(error::kReadPastEnd, step::kReadControlFile,
-                          controlFile + ": the file is empty; its first line is the title");
-    }
-    std::string title = bytes.substr(0, bytes.find_first_of("\r\n\x1A"));
-    if (title.size() > kMaxTitleLength) {
-        title.resize(kMaxTitleLength);
-    }
-    return title;
+    return TitleOf(bytes, controlFile);
 }
 
 std::string ChartPath(const std::string& chartFile) {
@@ -192,6 +196,26 @@ double LoadCompanyForReading(CompanyBooks& books, std::string_view companyName) 
     std::string chartPath = ChartPath(files.ChartFile);
     std::string path = CommittedPostedChart(files).value_or(chartPath);
     ChartOfAccounts chart = ReadChart(files.ChartFile, path);
+    books.readOnly = true;
+    return Install(books, companyName, std::move(files), std::move(title), std::move(chart),
+                   std::move(lock));
+}
+
+double LoadClosedPeriodForReading(CompanyBooks& books, std::string_view companyName,
+                                  const CompanyFiles& period) {
+    CompanyFiles files = CompanyFiles::For(companyName);
+    books.lock.Release();
+    std::string controlPath = ControlPath(files.ControlFile);
+    CompanyLock lock = LockCompany(files, controlPath, companyName, CompanyLock::Mode::kReader);
+    std::string bytes;
+    if (!ReadWholeFile(period.ControlFile, bytes)) {
+        throw ControlFileMissing(period.ControlFile + ": " + std::strerror(errno));
+    }
+    std::string title = TitleOf(bytes, period.ControlFile);
+    ChartOfAccounts chart = ReadChart(period.ChartFile, period.ChartFile);
+    files.ControlFile = period.ControlFile;
+    files.ChartFile = period.ChartFile;
+    files.TransactionsFile = period.TransactionsFile;
     books.readOnly = true;
     return Install(books, companyName, std::move(files), std::move(title), std::move(chart),
                    std::move(lock));

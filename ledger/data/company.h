@@ -108,6 +108,11 @@ double LoadCompany(CompanyBooks& books, std::string_view companyName);
 // will stand once finished, and the books are marked readOnly.
 double LoadCompanyForReading(CompanyBooks& books, std::string_view companyName);
 
+// LoadCompanyForReading of a period kept in the history: the company is locked as a reader, and
+// the title, the chart and the records are the period's files (paths as they are to be read).
+double LoadClosedPeriodForReading(CompanyBooks& books, std::string_view companyName,
+                                  const CompanyFiles& period);
+
 // Writes the chart: the new chart is complete and synced beside the old one, then replaces it by
 // one rename, the old one staying as the backup; the ChartFile is there, whole, at every instant,
 // and a failure leaves it as it was. The chart keeps the permission bits of the one it replaces.

@@ -336,3 +336,32 @@ std::vector<ClosedPeriod> ClosedPeriods(const CompanyFiles& files, bool committe
 }
 
 }  // namespace ledger
+
+namespace ledger {
+
+std::optional<ClosedPeriod> FindClosedPeriod(const CompanyFiles& files, std::string_view entry) {
+    for (ClosedPeriod& period : ClosedPeriods(files, true)) {
+        if (period.entry == entry) {
+            return std::move(period);
+        }
+    }
+    return std::nullopt;
+}
+
+void CheckKeptRecords(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        FailWithErrno(step::kReadTransaction, path, "cannot read");
+    }
+    size_t length = static_cast<size_t>(kRecordLength);
+    for (size_t k = 0; k * length < bytes.size(); ++k) {
+        std::string_view record = std::string_view(bytes).substr(k * length, length);
+        if (record.size() < length || !record.ends_with("\r\n")) {
+            throw LedgerError(error::kBadRecordNumber, step::kReadTransaction,
+                              path + ": line " + std::to_string(k + 1) +
+                                  ": not a record of 56 bytes ending in CR LF");
+        }
+    }
+}
+
+}  // namespace ledger

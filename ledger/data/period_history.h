@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,14 @@ struct ClosedPeriod {
 // committed but whose files still carry their pending names (a reader that changes nothing sees
 // the books as they stand once it is finished).
 std::vector<ClosedPeriod> ClosedPeriods(const CompanyFiles& files, bool committedPending);
+
+// The closed period of the entry, from ClosedPeriods with committedPending; nothing when the
+// history does not hold it.
+std::optional<ClosedPeriod> FindClosedPeriod(const CompanyFiles& files, std::string_view entry);
+
+// A kept records file that is not whole 56-byte records ending in CR LF: a LedgerError naming
+// the file and the line (the record) at fault.
+void CheckKeptRecords(const std::string& path);
 
 // The history folder as a path, and whether there is one.
 bool HistoryFolderPath(const CompanyFiles& files, std::string& path);
