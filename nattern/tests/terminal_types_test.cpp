@@ -154,13 +154,13 @@ TEST_P(EachTerminalType, F3ReviewsWhatScrolledOff) {
     h.Connect();
     h.n.TransferFile.OpenForWriting("CAPTURE.TXT");
     h.n.terminal.Capturing = true;
-    h.device.Remote(NumberedLines(1, 40))
-        .Pass(0.1)
-        .PressExtended(scan::kF3)
-        .PressExtended(scan::kHome);
+    h.device.Remote(NumberedLines(1, 40)).Pass(0.1);
+    RunSession(h);
+    // Back in the terminal after the menu, the rows of the first visit are still there.
+    h.device.PressExtended(scan::kF3).PressExtended(scan::kHome);
     RunSession(h);
     // The banner and the first lines, as they scrolled away; the review's legend below.
-    EXPECT_NE(h.Row(1).find("COMMUNICATION"), std::string::npos);
+    EXPECT_NE(h.Row(1).find("COMMUNICATION CONTINUES"), std::string::npos);
     EXPECT_EQ(h.Text(2, 1, 7), "line 1 ");
     EXPECT_NE(h.Row(25).find("[Esc] or [F3] back"), std::string::npos);
     EXPECT_EQ(h.Attribute(25, 1), MakeAttribute(0, 7));
