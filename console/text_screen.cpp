@@ -62,46 +62,22 @@ void TextScreen::NewLine() {
     }
 }
 
-void TextScreen::PutGlyph(uint8_t byte) {
-    memory_[CellOffset(row_, column_)] = byte;
-    memory_[CellOffset(row_, column_) + 1] = attribute_;
-    if (++column_ > kColumns) {
-        NewLine();
-    }
-}
-
 void TextScreen::Put(uint8_t byte) {
     bool afterCarriageReturn = lastWasCarriageReturn_;
     lastWasCarriageReturn_ = byte == 13;
-    switch (byte) {
-        case 13:
-            NewLine();
-            break;
-        case 10:
-            if (!afterCarriageReturn) {
-                NewLine();
-            }
-            break;
-        case 9: {
-            int next = ((column_ - 1) / 8 + 1) * 8 + 1;
-            if (next > kColumns) {
-                NewLine();
-            } else {
-                column_ = next;
-            }
-            break;
-        }
-        case 12:
-            Clear();
-            break;
-        case 28:
-            column_ = std::min(column_ + 1, kColumns);
-            break;
-        case 29:
-            column_ = std::max(column_ - 1, 1);
-            break;
-        default:
-            PutGlyph(byte);
+    if (byte == 12) {
+        Clear();
+        return;
+    }
+    if (IsGlyph(byte)) {
+        memory_[CellOffset(row_, column_)] = byte;
+        memory_[CellOffset(row_, column_) + 1] = attribute_;
+    }
+    CursorStep step = StepOf(column_, byte, afterCarriageReturn);
+    if (step.endsRow) {
+        NewLine();
+    } else {
+        column_ = step.column;
     }
 }
 

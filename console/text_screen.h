@@ -50,8 +50,37 @@ class TextScreen {
     void Put(uint8_t byte);
     void NewLine();
 
+    // Where a byte that Put writes at `column` leaves the cursor on its row, and whether it ends
+    // the row (the cursor then goes to the next one): the wrap and line-end rules of the text
+    // output. The form feed, which clears the screen, is not a step on a row.
+    struct CursorStep {
+        int column;
+        bool endsRow;
+    };
+    static constexpr CursorStep StepOf(int column, uint8_t byte, bool afterCarriageReturn) {
+        switch (byte) {
+            case 13:
+                return {1, true};
+            case 10:
+                return {afterCarriageReturn ? column : 1, !afterCarriageReturn};
+            case 9: {
+                int next = ((column - 1) / 8 + 1) * 8 + 1;
+                return next > kColumns ? CursorStep{1, true} : CursorStep{next, false};
+            }
+            case 28:
+                return {column < kColumns ? column + 1 : kColumns, false};
+            case 29:
+                return {column > 1 ? column - 1 : 1, false};
+            default:
+                return column < kColumns ? CursorStep{column + 1, false} : CursorStep{1, true};
+        }
+    }
+    // Whether Put shows the byte in a cell rather than acting on it.
+    static constexpr bool IsGlyph(uint8_t byte) {
+        return byte != 9 && byte != 10 && byte != 12 && byte != 13 && byte != 28 && byte != 29;
+    }
+
   private:
-    void PutGlyph(uint8_t byte);
     void ScrollUp();
     int BottomRow() const;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace console {
 namespace {
 
@@ -72,6 +74,43 @@ TEST(TextScreen, WrapsPastColumnEighty) {
     EXPECT_EQ(screen.CharAt(6, 1), 'c');
     EXPECT_EQ(screen.row(), 6);
     EXPECT_EQ(screen.column(), 2);
+}
+
+// The step of each byte is where Put leaves the cursor on a screen, row for row.
+TEST(TextScreen, TheStepOfAByteIsWherePutLeavesTheCursor) {
+    struct Case {
+        int column;
+        uint8_t byte;
+        bool afterCarriageReturn;
+    };
+    for (const Case& c : std::vector<Case>{{1, 'a', false},
+                                           {80, 'a', false},
+                                           {79, 0xB0, false},
+                                           {40, 13, false},
+                                           {40, 10, false},
+                                           {1, 10, true},
+                                           {5, 9, false},
+                                           {73, 9, false},
+                                           {80, 28, false},
+                                           {1, 29, false},
+                                           {9, 29, false},
+                                           {12, 7, false}}) {
+        TextScreen screen;
+        screen.Locate(3, c.column);
+        if (c.afterCarriageReturn) {
+            screen.Locate(2, 80);
+            screen.Put(13);
+        }
+        int row = screen.row();
+        TextScreen::CursorStep step =
+            TextScreen::StepOf(screen.column(), c.byte, c.afterCarriageReturn);
+        screen.Put(c.byte);
+        EXPECT_EQ(screen.row(), step.endsRow ? row + 1 : row) << int(c.byte) << " at " << c.column;
+        EXPECT_EQ(screen.column(), step.column) << int(c.byte) << " at " << c.column;
+        EXPECT_EQ(TextScreen::IsGlyph(c.byte),
+                  screen.CharAt(row, c.column) == c.byte && c.byte != ' ')
+            << int(c.byte);
+    }
 }
 
 TEST(TextScreen, ScrollsWholeScreenOrKeepsTheBottomRow) {

@@ -8,7 +8,7 @@
 namespace nattern {
 namespace {
 
-void WriteOptions(Nattern& n) {
+void WriteOptions(console::Console& con) {
     for (const char* text :
          {"'1' --> this description of the program",
           "'2' --> assists you in sending a file to the remote service",
@@ -16,32 +16,32 @@ void WriteOptions(Nattern& n) {
           "'4' --> An asynchronous communication link will be established",
           "        between a selected remote service and your IBM PERSONAL",
           "        COMPUTER, based on the following communication parameters:"}) {
-        n.con.TabTo(10);
-        n.con.WriteLine(text);
+        con.TabTo(10);
+        con.WriteLine(text);
     }
-    n.con.WriteLine("");
+    con.WriteLine("");
 }
 
-void WriteParameters(Nattern& n) {
+void WriteParameters(console::Console& con, const LineSettings& settings, int extraBaud) {
     for (const ParameterRow& row : kParameterRows) {
-        n.con.TabTo(20);
-        n.con.Write(row.label + row.shown(n.LineSettings) + "]:");
-        n.con.TabTo(row.rangeColumn);
-        n.con.WriteLine(RangeText(row, n.defaults.extraBaud));
+        con.TabTo(20);
+        con.Write(row.label + row.shown(settings) + "]:");
+        con.TabTo(row.rangeColumn);
+        con.WriteLine(RangeText(row, extraBaud));
     }
 }
 
-void WriteKeyPrompt(Nattern& n) {
-    n.con.Locate(23, 10);
-    n.con.Write("[Press <");
-    n.con.SetColour(31, 0);
-    n.con.Write("M");
-    n.con.SetColour(7, 0);
-    n.con.Write("> for more detail or ");
-    n.con.SetColour(31, 0);
-    n.con.Write("any other key");
-    n.con.SetColour(7, 0);
-    n.con.Write(" to return to menu]");
+void WriteKeyPrompt(console::Console& con) {
+    con.Locate(23, 10);
+    con.Write("[Press <");
+    con.SetColour(31, 0);
+    con.Write("M");
+    con.SetColour(7, 0);
+    con.Write("> for more detail or ");
+    con.SetColour(31, 0);
+    con.Write("any other key");
+    con.SetColour(7, 0);
+    con.Write(" to return to menu]");
 }
 
 }  // namespace
@@ -58,12 +58,12 @@ Flow DescriptionScreen(Nattern& n) {
     n.con.Locate(3, 1);
     n.con.WriteLine("The options available to you are:");
     n.con.WriteLine("");
-    WriteOptions(n);
-    WriteParameters(n);
+    WriteOptions(n.con);
+    WriteParameters(n.con, n.LineSettings, n.defaults.extraBaud);
     n.con.WriteLine("");
     n.con.TabTo(10);
     n.con.WriteLine("'5' --> permits you to view and/or modify communicaton parameters");
-    WriteKeyPrompt(n);
+    WriteKeyPrompt(n.con);
     if (IsLetterKey(n.con.WaitKey(), 'M')) {
         return HelpViewer(n);
     }

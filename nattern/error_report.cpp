@@ -7,11 +7,11 @@
 namespace nattern {
 namespace {
 
-void Warn(Nattern& n, const char* text, bool endLine) {
-    n.con.Tone(500, 3);
-    n.con.Write(text);
+void Warn(console::Console& con, const char* text, bool endLine) {
+    con.Tone(500, 3);
+    con.Write(text);
     if (endLine) {
-        n.con.screen().NewLine();
+        con.screen().NewLine();
     }
 }
 
@@ -28,17 +28,17 @@ Flow AdapterMissing(Nattern& n) {
     return Flow::End(1);
 }
 
-Flow DeviceTimeout(Nattern& n) {
-    n.con.Clear();
-    n.con.Locate(12, 1);
-    n.con.ShowCursor(true);
-    n.con.WriteLine("A device timeout error has occurred.  Make sure the hardware");
-    n.con.WriteLine("is correctly set up (and turned on!), then press:");
-    n.con.WriteLine("");
-    n.con.WriteLine("        <CR>            to continue, or");
-    n.con.WriteLine("        any other key   to return to the main menu");
-    console::Key key = n.con.WaitKey();
-    n.con.Clear();
+Flow DeviceTimeout(console::Console& con) {
+    con.Clear();
+    con.Locate(12, 1);
+    con.ShowCursor(true);
+    con.WriteLine("A device timeout error has occurred.  Make sure the hardware");
+    con.WriteLine("is correctly set up (and turned on!), then press:");
+    con.WriteLine("");
+    con.WriteLine("        <CR>            to continue, or");
+    con.WriteLine("        any other key   to return to the main menu");
+    console::Key key = con.WaitKey();
+    con.Clear();
     return key == console::Key::Char(console::kEnter) ? Flow::GoOn() : Flow::Menu();
 }
 
@@ -47,15 +47,15 @@ Flow DeviceTimeout(Nattern& n) {
 Flow GeneralErrorReport(Nattern& n, int code, int step) {
     switch (code) {
         case error::kDeviceIoError:
-            Warn(n, "<< WARNING: I/O error >>;", true);
+            Warn(n.con, "<< WARNING: I/O error >>;", true);
             return Flow::GoOn();
         case error::kDeviceUnavailable:
             return AdapterMissing(n);
         case error::kBufferOverflow:
-            Warn(n, "<< WARNING: 'COM1:' buffer overflow >>", false);
+            Warn(n.con, "<< WARNING: 'COM1:' buffer overflow >>", false);
             return Flow::GoOn();
         case error::kDeviceTimeout:
-            return DeviceTimeout(n);
+            return DeviceTimeout(n.con);
         default:
             n.con.WriteLine("*** ERROR # " + NumberItem(code) + "  FROM LINE # " +
                             NumberItem(step) + " ***");

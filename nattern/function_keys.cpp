@@ -9,14 +9,14 @@
 namespace nattern {
 namespace {
 
-void ToggleCapture(Nattern& n) {
-    if (!n.terminal.LinkOpen) {
-        n.con.WriteLine("<Capture toggle ignored -- no communication link>");
-    } else if (n.terminal.Sending) {
-        n.con.WriteLine("<Capture toggle ignored -- 'SEND' already enabled>");
+void ToggleCapture(console::Console& con, TerminalState& terminal) {
+    if (!terminal.LinkOpen) {
+        con.WriteLine("<Capture toggle ignored -- no communication link>");
+    } else if (terminal.Sending) {
+        con.WriteLine("<Capture toggle ignored -- 'SEND' already enabled>");
     } else {
-        n.terminal.Capturing = !n.terminal.Capturing;
-        n.con.Write(n.terminal.Capturing ? " <Capture on> " : " <Capture off> ");
+        terminal.Capturing = !terminal.Capturing;
+        con.Write(terminal.Capturing ? " <Capture on> " : " <Capture off> ");
     }
 }
 
@@ -37,16 +37,16 @@ Flow ListDirectory(Nattern& n) {
 
 }  // namespace
 
-void ToggleSend(Nattern& n) {
-    if (!n.terminal.LinkOpen) {
-        n.con.WriteLine("<Send toggle ignored -- no communications link>");
-    } else if (n.terminal.Capturing) {
-        n.con.WriteLine("<Send toggle ignored -- 'CAPTURE' already enabled>");
+void ToggleSend(console::Console& con, TerminalState& terminal) {
+    if (!terminal.LinkOpen) {
+        con.WriteLine("<Send toggle ignored -- no communications link>");
+    } else if (terminal.Capturing) {
+        con.WriteLine("<Send toggle ignored -- 'CAPTURE' already enabled>");
     } else {
-        n.terminal.Sending = !n.terminal.Sending;
-        n.con.Write(n.terminal.Sending ? " <Send on> " : " <Send off> ");
-        if (n.terminal.Sending) {
-            n.terminal.SendReady = true;
+        terminal.Sending = !terminal.Sending;
+        con.Write(terminal.Sending ? " <Send on> " : " <Send off> ");
+        if (terminal.Sending) {
+            terminal.SendReady = true;
         }
     }
 }
@@ -61,10 +61,10 @@ Flow HandleFunctionKey(Nattern& n, console::Key key) {
             n.terminal.MaskNext = true;
             return Flow::GoOn();
         case console::scan::kF5:
-            ToggleCapture(n);
+            ToggleCapture(n.con, n.terminal);
             return Flow::GoOn();
         case console::scan::kF6:
-            ToggleSend(n);
+            ToggleSend(n.con, n.terminal);
             return Flow::GoOn();
         case console::scan::kF9:
             return ListDirectory(n);

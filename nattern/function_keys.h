@@ -12,6 +12,6 @@ namespace nattern {
 Flow HandleFunctionKey(Nattern& n, console::Key key);
 
 // Switches sending on or off, as [F6] does.
-void ToggleSend(Nattern& n);
+void ToggleSend(console::Console& con, TerminalState& terminal);
 
 }  // namespace nattern

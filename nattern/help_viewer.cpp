@@ -48,29 +48,29 @@ class HelpFile {
 };
 
 // Writes one byte of the help text as it comes; a tab writes blanks up to the next stop.
-void WriteHelpByte(Nattern& n, uint8_t c) {
+void WriteHelpByte(console::Console& con, uint8_t c) {
     if (c == '\t') {
         do {
-            n.con.Write(" ");
-        } while ((n.con.Column() - 1) % 8 != 0);
+            con.Write(" ");
+        } while ((con.Column() - 1) % 8 != 0);
     } else {
-        n.con.Write(std::string(1, static_cast<char>(c)));
+        con.Write(std::string(1, static_cast<char>(c)));
     }
 }
 
 // The prompt after a full page; false when the user quits.
-bool NextPage(Nattern& n) {
-    n.con.screen().NewLine();
-    n.con.Locate(24, 10);
-    n.con.SetColour(15, 0);
-    n.con.Write("[Press <CR> to continue or <Q> to quit details]");
-    n.con.SetColour(7, 0);
+bool NextPage(console::Console& con) {
+    con.screen().NewLine();
+    con.Locate(24, 10);
+    con.SetColour(15, 0);
+    con.Write("[Press <CR> to continue or <Q> to quit details]");
+    con.SetColour(7, 0);
     for (;;) {
-        console::Key key = n.con.WaitKey();
+        console::Key key = con.WaitKey();
         if (key == console::Key::Char(console::kEnter)) {
-            n.con.Locate(24, 10);
-            n.con.Write(std::string(60, ' '));
-            n.con.Locate(23, 1);
+            con.Locate(24, 10);
+            con.Write(std::string(60, ' '));
+            con.Locate(23, 1);
             return true;
         }
         if (IsLetterKey(key, 'Q')) {
@@ -79,15 +79,15 @@ bool NextPage(Nattern& n) {
     }
 }
 
-void EndPrompt(Nattern& n) {
-    n.con.Locate(24, 20);
-    n.con.ShowCursor(true);
-    n.con.Write("[Press ");
-    n.con.SetColour(31, 0);
-    n.con.Write("any key");
-    n.con.SetColour(7, 0);
-    n.con.Write(" to continue]");
-    n.con.WaitKey();
+void EndPrompt(console::Console& con) {
+    con.Locate(24, 20);
+    con.ShowCursor(true);
+    con.Write("[Press ");
+    con.SetColour(31, 0);
+    con.Write("any key");
+    con.SetColour(7, 0);
+    con.Write(" to continue]");
+    con.WaitKey();
 }
 
 // Shows the file page by page; `quit` when the user quit before its end.
@@ -108,14 +108,14 @@ Flow ShowPages(Nattern& n, ByteReader& reader, bool& quit) {
             continue;
         }
         if (c != '\\') {
-            WriteHelpByte(n, *c);
+            WriteHelpByte(n.con, *c);
             if (c != '\r') {
                 continue;
             }
             ++lines;
         }
         if (lines >= kLinesPerPage) {
-            if (!NextPage(n)) {
+            if (!NextPage(n.con)) {
                 quit = true;
                 return Flow::GoOn();
             }
@@ -126,24 +126,25 @@ Flow ShowPages(Nattern& n, ByteReader& reader, bool& quit) {
 
 }  // namespace
 
-std::string HelpFilePath(const Nattern& n) {
+std::string HelpFilePath(const std::string& helpDirectory) {
     std::string here = PathOfName(kHelpFileName, true);
     struct stat info {};
-    if (stat(here.c_str(), &info) == 0 || n.helpDirectory.empty()) {
+    if (stat(here.c_str(), &info) == 0 || helpDirectory.empty()) {
         return here;
     }
-    return n.helpDirectory + "/" + kHelpFileName;
+    return helpDirectory + "/" + kHelpFileName;
 }
 
 Flow HelpViewer(Nattern& n) {
     std::optional<HelpFile> file;
-    Flow opened = Attempt(n, step::kOpenHelpFile, [&] { file.emplace(HelpFilePath(n)); });
+    Flow opened =
+        Attempt(n, step::kOpenHelpFile, [&] { file.emplace(HelpFilePath(n.helpDirectory)); });
     if (!opened.GoesOn()) {
         return opened;
     }
     if (!file) {
         // With no file to read, the report stays until a key is pressed.
-        EndPrompt(n);
+        EndPrompt(n.con);
         return Flow::GoOn();
     }
     n.con.Clear();
@@ -152,7 +153,7 @@ Flow HelpViewer(Nattern& n) {
         return flow;
     }
     if (!quit) {
-        EndPrompt(n);
+        EndPrompt(n.con);
     }
     return Flow::GoOn();
 }

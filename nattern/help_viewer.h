@@ -13,6 +13,6 @@ inline constexpr const char* kHelpFileName = "NATTERN.DOC";
 Flow HelpViewer(Nattern& n);
 
 // Where the help file is: the current directory first, then the help directory of the run.
-std::string HelpFilePath(const Nattern& n);
+std::string HelpFilePath(const std::string& helpDirectory);
 
 }  // namespace nattern

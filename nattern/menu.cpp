@@ -18,54 +18,54 @@ namespace {
 constexpr int kMargin = 20;
 const std::string kSixtySpaces(60, ' ');
 
-void DrawMenu(Nattern& n) {
-    n.con.Locate(2, kMargin + 10);
-    n.con.SetColour(0, 7);
-    n.con.WriteLine("COMMUNICATIONS MENU");
-    n.con.SetColour(7, 0);
-    n.con.Locate(6, 1);
-    n.con.TabTo(kMargin + 3);
-    n.con.WriteLine("Choose one of the following:");
-    n.con.Locate(9, 1);
+void DrawMenu(console::Console& con) {
+    con.Locate(2, kMargin + 10);
+    con.SetColour(0, 7);
+    con.WriteLine("COMMUNICATIONS MENU");
+    con.SetColour(7, 0);
+    con.Locate(6, 1);
+    con.TabTo(kMargin + 3);
+    con.WriteLine("Choose one of the following:");
+    con.Locate(9, 1);
     for (const char* item : {"1 Description of program", "2 Send a file", "3 Receive a file",
                              "4 Connect terminal", "5 View/Modify parameters", "6 End program"}) {
-        n.con.TabTo(kMargin + 10);
-        n.con.WriteLine(item);
+        con.TabTo(kMargin + 10);
+        con.WriteLine(item);
     }
-    n.con.Locate(25, 1);
-    n.con.SetColour(0, 7);
-    n.con.Write(kKeyLegend);
+    con.Locate(25, 1);
+    con.SetColour(0, 7);
+    con.Write(kKeyLegend);
 }
 
-void Prompt(Nattern& n) {
-    n.con.SetColour(7, 0);
-    n.con.Locate(18, 1);
-    n.con.WriteLine(kSixtySpaces);
-    n.con.Locate(18, kMargin + 3);
-    n.con.ShowCursor(true);
-    n.con.Write("Choice ");
-    n.con.SetColour(31, 0);
-    n.con.Write("==>");
-    n.con.SetColour(7, 0);
+void Prompt(console::Console& con) {
+    con.SetColour(7, 0);
+    con.Locate(18, 1);
+    con.WriteLine(kSixtySpaces);
+    con.Locate(18, kMargin + 3);
+    con.ShowCursor(true);
+    con.Write("Choice ");
+    con.SetColour(31, 0);
+    con.Write("==>");
+    con.SetColour(7, 0);
 }
 
-void InvalidChoice(Nattern& n) {
-    n.con.Tone(50, 5);
-    n.con.SetColour(0, 7);
-    n.con.screen().NewLine();
-    n.con.TabTo(kMargin + 3);
-    n.con.WriteLine("*** INVALID CHOICE; try again ***");
-    DelayMs(n, 2000);
-    n.con.Locate(19, 1);
-    n.con.WriteLine(kSixtySpaces);
-    n.con.Locate(19, 1);
-    n.con.SetColour(7, 0);
+void InvalidChoice(console::Console& con) {
+    con.Tone(50, 5);
+    con.SetColour(0, 7);
+    con.screen().NewLine();
+    con.TabTo(kMargin + 3);
+    con.WriteLine("*** INVALID CHOICE; try again ***");
+    DelayMs(con, 2000);
+    con.Locate(19, 1);
+    con.WriteLine(kSixtySpaces);
+    con.Locate(19, 1);
+    con.SetColour(7, 0);
 }
 
 // The choice of the next key that is not a function key.
 Flow NextChoice(Nattern& n, int& choice) {
     for (;;) {
-        Prompt(n);
+        Prompt(n.con);
         n.con.Tone(1000, 2);
         console::Key key = n.con.WaitKey();
         if (key.IsExtended()) {
@@ -78,7 +78,7 @@ Flow NextChoice(Nattern& n, int& choice) {
         if (choice >= 1 && choice <= 6) {
             return Flow::GoOn();
         }
-        InvalidChoice(n);
+        InvalidChoice(n.con);
     }
 }
 
@@ -99,7 +99,7 @@ Flow RunMenu(Nattern& n, MenuStart& start) {
     if (start == MenuStart::kClearScreen) {
         n.con.Clear();
     }
-    DrawMenu(n);
+    DrawMenu(n.con);
     int choice = 0;
     if (Flow flow = NextChoice(n, choice); !flow.GoesOn()) {
         return flow;

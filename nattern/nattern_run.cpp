@@ -10,19 +10,19 @@
 namespace nattern {
 namespace {
 
-void ShowTitle(Nattern& n) {
-    n.con.Locate(10, 36);
-    n.con.SetColour(15, 0);
-    n.con.WriteLine("NATTERN");
-    n.con.Locate(11, 36);
-    n.con.SetColour(31, 0);
-    n.con.WriteLine("=======");
-    n.con.SetColour(7, 0);
-    n.con.WriteLine("");
-    n.con.WriteLine(
+void ShowTitle(console::Console& con) {
+    con.Locate(10, 36);
+    con.SetColour(15, 0);
+    con.WriteLine("NATTERN");
+    con.Locate(11, 36);
+    con.SetColour(31, 0);
+    con.WriteLine("=======");
+    con.SetColour(7, 0);
+    con.WriteLine("");
+    con.WriteLine(
         "Please wait while I figure out how fast I'll be thinking during this session...");
-    n.con.WriteLine("");
-    n.con.WriteLine("          ... bear with me, this may take some time ...");
+    con.WriteLine("");
+    con.WriteLine("          ... bear with me, this may take some time ...");
 }
 
 Flow StartUp(Nattern& n) {
@@ -41,9 +41,9 @@ Flow StartUp(Nattern& n) {
         return flow;
     }
     n.terminal = TerminalState{};
-    ShowTitle(n);
+    ShowTitle(n.con);
     // Today's machines need no measuring; the title stays up for a moment all the same.
-    DelayMs(n, 1000);
+    DelayMs(n.con, 1000);
     n.LineSettings = n.defaults.settings;
     return Flow::GoOn();
 }

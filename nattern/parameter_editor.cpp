@@ -12,46 +12,46 @@ namespace {
 constexpr int kEntryColumn = 40;
 constexpr int kMessageRow = 20;
 
-void DrawList(Nattern& n) {
-    n.con.Clear();
-    n.con.Locate(1, 1);
-    n.con.TabTo(20);
-    n.con.WriteLine("          PARAMETER LIST");
-    n.con.TabTo(20);
-    n.con.WriteLine("          ==============");
-    n.con.Locate(kFirstSettingRow, 1);
+void DrawList(console::Console& con, const LineSettings& settings) {
+    con.Clear();
+    con.Locate(1, 1);
+    con.TabTo(20);
+    con.WriteLine("          PARAMETER LIST");
+    con.TabTo(20);
+    con.WriteLine("          ==============");
+    con.Locate(kFirstSettingRow, 1);
     for (const ParameterRow& row : kParameterRows) {
-        n.con.TabTo(20);
-        n.con.WriteLine(row.label + row.shown(n.LineSettings) + "]:");
+        con.TabTo(20);
+        con.WriteLine(row.label + row.shown(settings) + "]:");
     }
-    n.con.Locate(15, 1);
-    n.con.WriteLine(std::string(60, ' '));
-    n.con.Locate(15, 1);
-    n.con.TabTo(10);
-    n.con.WriteLine("<END> all okay : <cur dwn> entry okay : or overtype then <CR>");
+    con.Locate(15, 1);
+    con.WriteLine(std::string(60, ' '));
+    con.Locate(15, 1);
+    con.TabTo(10);
+    con.WriteLine("<END> all okay : <cur dwn> entry okay : or overtype then <CR>");
 }
 
-void StartMessage(Nattern& n) {
-    n.con.Locate(kMessageRow, 1);
-    n.con.WriteLine(std::string(60, ' '));
-    n.con.Locate(kMessageRow, 1);
-    n.con.Tone(100, 3);
+void StartMessage(console::Console& con) {
+    con.Locate(kMessageRow, 1);
+    con.WriteLine(std::string(60, ' '));
+    con.Locate(kMessageRow, 1);
+    con.Tone(100, 3);
 }
 
-void RefuseEntry(Nattern& n, int index, const std::string& entry) {
-    StartMessage(n);
+void RefuseEntry(console::Console& con, int index, const std::string& entry) {
+    StartMessage(con);
     if (index == kDuplexIndex) {
         std::string rejected = entry.empty() ? "" : std::string(1, Capital(entry[0]));
-        n.con.TabTo(20);
-        n.con.Write("*** INVALID ENTRY [" + rejected + "] ... re-enter 'H' or 'F' ***");
-        n.con.Locate(kFirstSettingRow + kDuplexIndex, 19);
-        n.con.WriteLine(std::string(60, ' '));
+        con.TabTo(20);
+        con.Write("*** INVALID ENTRY [" + rejected + "] ... re-enter 'H' or 'F' ***");
+        con.Locate(kFirstSettingRow + kDuplexIndex, 19);
+        con.WriteLine(std::string(60, ' '));
         return;
     }
     const ParameterRow& row = kParameterRows[static_cast<size_t>(index)];
-    n.con.Write(row.refusal);
+    con.Write(row.refusal);
     if (row.refusalEndsLine) {
-        n.con.screen().NewLine();
+        con.screen().NewLine();
     }
 }
 
@@ -76,7 +76,7 @@ Flow EditField(Nattern& n, int index, Next& next) {
         }
         const ParameterRow& row = kParameterRows[static_cast<size_t>(index)];
         if (!row.store(n.LineSettings, entry.text, n.defaults.extraBaud)) {
-            RefuseEntry(n, index, entry.text);
+            RefuseEntry(n.con, index, entry.text);
             continue;
         }
         if (index == kXonIndex && entry.text[0] == '@') {
@@ -89,13 +89,13 @@ Flow EditField(Nattern& n, int index, Next& next) {
 }
 
 // "Y" or "N" at the confirmation; other keys are ignored.
-bool Confirmed(Nattern& n) {
-    n.con.Locate(15, 1);
-    n.con.WriteLine(std::string(70, ' '));
-    n.con.Locate(15, 11);
-    n.con.Write("These parameters okay? (Y/N) -->");
+bool Confirmed(console::Console& con) {
+    con.Locate(15, 1);
+    con.WriteLine(std::string(70, ' '));
+    con.Locate(15, 11);
+    con.Write("These parameters okay? (Y/N) -->");
     for (;;) {
-        console::Key key = n.con.WaitKey();
+        console::Key key = con.WaitKey();
         if (IsLetterKey(key, 'Y')) {
             return true;
         }
@@ -109,14 +109,14 @@ bool Confirmed(Nattern& n) {
 
 Flow EditLineSettings(Nattern& n) {
     do {
-        DrawList(n);
+        DrawList(n.con, n.LineSettings);
         Next next = Next::kField;
         for (int field = 0; field < kSettingsCount && next == Next::kField; ++field) {
             if (Flow flow = EditField(n, field, next); !flow.GoesOn()) {
                 return flow;
             }
         }
-    } while (!Confirmed(n));
+    } while (!Confirmed(n.con));
     n.con.Clear();
     return Flow::GoOn();
 }

@@ -10,16 +10,16 @@
 namespace nattern {
 namespace {
 
-void SetSourceColour(Nattern& n) {
-    switch (n.terminal.Source) {
+void SetSourceColour(console::Console& con, CharSource source) {
+    switch (source) {
         case CharSource::kModem:
-            n.con.SetColour(15, 0);
+            con.SetColour(15, 0);
             break;
         case CharSource::kDisk:
-            n.con.SetColour(0, 7);
+            con.SetColour(0, 7);
             break;
         default:
-            n.con.SetColour(7, 0);
+            con.SetColour(7, 0);
     }
 }
 
@@ -63,40 +63,31 @@ Flow ShowVisible(Nattern& n, uint8_t code) {
 }
 
 // How many bytes at the start of a plain run leave nothing on the screen, because what they
-// write scrolls away under the lines that follow them. Counting lines costs far less than
-// drawing and scrolling them.
+// write scrolls away under the lines that follow them. Counting lines by the console's rules
+// costs far less than drawing and scrolling them.
 size_t ScrolledAway(const console::TextScreen& screen, std::string_view bytes) {
-    constexpr int kLastRow = console::TextScreen::kRows - 1;  // row 25 never scrolls
-    constexpr int kColumns = console::TextScreen::kColumns;
+    using console::TextScreen;
+    constexpr int kLastRow = TextScreen::kRows - 1;  // row 25 never scrolls
     if (screen.row() > kLastRow) {
         return 0;
     }
     // Where the most recent lines ended, as offsets after them.
     std::array<size_t, kLastRow + 1> ends{};
     int lines = 0;
-    auto lineEnd = [&](size_t end) { ends[static_cast<size_t>(lines++) % ends.size()] = end; };
     int column = screen.column();
-    for (size_t i = 0; i < bytes.size();) {
-        size_t carriageReturn = bytes.find('\r', i);
-        size_t stop = std::min(carriageReturn, bytes.size());
-        // From the first column, fewer bytes than a row cannot fill one.
-        if (column > 1 || stop - i >= static_cast<size_t>(kColumns)) {
-            for (; i < stop; ++i) {
-                auto code = static_cast<uint8_t>(bytes[i]);
-                if (code == 8 || code == 127) {
-                    column = std::max(1, column - 1);
-                } else if (code > 30 && ++column > kColumns) {
-                    column = 1;
-                    lineEnd(i + 1);
-                }
-            }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto code = static_cast<uint8_t>(bytes[i]);
+        TextScreen::CursorStep step{column, false};
+        if (code == 8 || code == 127) {
+            // As ScreenBackspace leaves it.
+            step.column = std::max(1, column - 1);
+        } else if (code > 30 || code == 13) {
+            step = TextScreen::StepOf(column, code, false);
         }
-        if (carriageReturn == std::string_view::npos) {
-            break;
+        column = step.column;
+        if (step.endsRow) {
+            ends[static_cast<size_t>(lines++) % ends.size()] = i + 1;
         }
-        lineEnd(carriageReturn + 1);
-        column = 1;
-        i = carriageReturn + 1;
     }
     // The last rows' worth of lines fill the screen from the bottom row; the lines before them
     // only scroll away, once the cursor has reached the bottom row.
@@ -110,7 +101,7 @@ size_t ScrolledAway(const console::TextScreen& screen, std::string_view bytes) {
 }  // namespace
 
 Flow ShowChar(Nattern& n, uint8_t code) {
-    SetSourceColour(n);
+    SetSourceColour(n.con, n.terminal.Source);
     if (code == 13) {
         n.terminal.MaskNext = false;
     }
@@ -131,7 +122,7 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
     bool plain = !n.terminal.MaskNext && !n.terminal.PrinterEcho &&
                  n.LineSettings.DebugMode == DebugKind::kOff;
     if (plain) {
-        SetSourceColour(n);
+        SetSourceColour(n.con, n.terminal.Source);
         if (size_t away = ScrolledAway(n.con.screen(), bytes)) {
             n.con.Locate(console::TextScreen::kRows - 1, 1);
             bytes.remove_prefix(away);
@@ -141,9 +132,9 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
         auto code = static_cast<uint8_t>(c);
         if (code == 8 || code == 127) {
             n.con.SetColour(7, 0);
-            ScreenBackspace(n);
+            ScreenBackspace(n.con);
             if (plain) {
-                SetSourceColour(n);
+                SetSourceColour(n.con, n.terminal.Source);
             }
         } else if (!plain) {
             if (Flow flow = ShowChar(n, code); !flow.GoesOn()) {
@@ -157,11 +148,11 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
     return Flow::GoOn();
 }
 
-void ScreenBackspace(Nattern& n) {
-    if (n.con.Column() == 1) {
+void ScreenBackspace(console::Console& con) {
+    if (con.Column() == 1) {
         return;
     }
-    n.con.Write("\x1d \x1d");
+    con.Write("\x1d \x1d");
 }
 
 }  // namespace nattern

@@ -17,6 +17,6 @@ Flow ShowChar(Nattern& n, uint8_t code);
 Flow ShowSent(Nattern& n, std::string_view bytes);
 
 // Erases the column before the cursor, unless the cursor is in the first column.
-void ScreenBackspace(Nattern& n);
+void ScreenBackspace(console::Console& con);
 
 }  // namespace nattern

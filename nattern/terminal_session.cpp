@@ -67,7 +67,7 @@ Flow FinishSend(Nattern& n) {
     n.con.Tone(10000, 2);
     n.con.Tone(1000, 4);
     n.con.WriteLine("<File '" + n.terminal.SendFileName + "' closed -- transmission completed>");
-    ToggleSend(n);
+    ToggleSend(n.con, n.terminal);
     return Flow::GoOn();
 }
 
@@ -133,7 +133,7 @@ Flow ShowReceived(Nattern& n, uint8_t code) {
     } else if (code == kXoffChar) {
         n.terminal.SendReady = false;
     } else if (code == 8 || code == 127) {
-        ScreenBackspace(n);
+        ScreenBackspace(n.con);
         return Flow::GoOn();
     }
     return ShowChar(n, code);
@@ -246,7 +246,7 @@ Flow SendBreak(Nattern& n) {
     if (!held.GoesOn()) {
         return held;
     }
-    DelayMs(n, 400);
+    DelayMs(n.con, 400);
     Flow ended = Attempt(n, step::kSendBreak, [&] { n.line.WriteLineControl(control); });
     if (!ended.GoesOn()) {
         return ended;

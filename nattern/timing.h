@@ -1,12 +1,12 @@
 #pragma once
 
-#include "nattern/nattern_run.h"
+#include "console/console.h"
 
 namespace nattern {
 
 // A pause of about that many milliseconds on the clock; keys typed meanwhile wait to be read.
-inline void DelayMs(Nattern& n, int milliseconds) {
-    n.con.SleepFor(milliseconds);
+inline void DelayMs(console::Console& con, int milliseconds) {
+    con.SleepFor(milliseconds);
 }
 
 }  // namespace nattern

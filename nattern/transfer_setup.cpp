@@ -23,21 +23,21 @@ LineEntry AskFileName(Nattern& n) {
 
 // The send set-up's own answer to a file it cannot open: ask again for a missing file, start
 // the program over for anything else.
-Flow SendFileFailed(Nattern& n, int code) {
-    n.con.Clear();
-    n.con.Tone(100, 3);
-    n.con.Locate(22, 20);
-    n.con.SetColour(0, 7);
+Flow SendFileFailed(console::Console& con, const std::string& name, int code) {
+    con.Clear();
+    con.Tone(100, 3);
+    con.Locate(22, 20);
+    con.SetColour(0, 7);
     if (code == error::kFileNotFound) {
-        n.con.WriteLine("*** FILE '" + n.terminal.SendFileName + "' NOT FOUND --- re-enter ***");
-        n.con.Tone(20000, 1);
-        n.con.SetColour(7, 0);
+        con.WriteLine("*** FILE '" + name + "' NOT FOUND --- re-enter ***");
+        con.Tone(20000, 1);
+        con.SetColour(7, 0);
         return Flow::GoOn();
     }
-    n.con.WriteLine("*** UNKNOWN ERROR {ERR=" + NumberItem(code) + "} ... starting over ***");
-    DelayMs(n, 1000);
-    n.con.Tone(10000, 1);
-    n.con.SetColour(7, 0);
+    con.WriteLine("*** UNKNOWN ERROR {ERR=" + NumberItem(code) + "} ... starting over ***");
+    DelayMs(con, 1000);
+    con.Tone(10000, 1);
+    con.SetColour(7, 0);
     return Flow::Restart();
 }
 
@@ -66,7 +66,7 @@ Flow SendSetup(Nattern& n) {
         if (!failed) {
             break;
         }
-        if (Flow flow = SendFileFailed(n, *failed); !flow.GoesOn()) {
+        if (Flow flow = SendFileFailed(n.con, n.terminal.SendFileName, *failed); !flow.GoesOn()) {
             return flow;
         }
     }
@@ -78,7 +78,7 @@ Flow SendSetup(Nattern& n) {
     n.con.WriteLine("    File /" + n.terminal.SendFileName +
                     "/ has been opened for transmission ...");
     n.con.WriteLine("=== Use the 'Send' toggle [F6] to initiate/control file transfer ===");
-    DelayMs(n, 1000);
+    DelayMs(n.con, 1000);
     return Flow::GoOn();
 }
 
@@ -103,7 +103,7 @@ Flow CaptureSetup(Nattern& n) {
     }
     if (!created) {
         // The screen is cleared next: the report must stand long enough to be read.
-        DelayMs(n, 2000);
+        DelayMs(n.con, 2000);
     }
     n.con.Clear();
     n.con.Locate(12, 1);
@@ -112,7 +112,7 @@ Flow CaptureSetup(Nattern& n) {
                     "/ has been opened for data capture ...");
     n.con.WriteLine("=== Use 'capture' toggle [F5] to initiate/control data capture ===");
     n.con.Tone(3000, 3);
-    DelayMs(n, 1000);
+    DelayMs(n.con, 1000);
     n.con.Tone(1000, 3);
     return Flow::GoOn();
 }

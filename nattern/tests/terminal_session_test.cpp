@@ -142,7 +142,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
             auto code = static_cast<uint8_t>(c);
             if (code == 8 || code == 127) {
                 byByte.con.SetColour(7, 0);
-                ScreenBackspace(byByte.n);
+                ScreenBackspace(byByte.con);
             } else {
                 EXPECT_EQ(ShowChar(byByte.n, code), Flow::GoOn());
             }
