@@ -14,6 +14,8 @@ std::optional<Key> DecodeKeyCode(int code) {
         return Key::Extended(static_cast<uint8_t>(scan::kF1 + code - KEY_F(1)));
     }
     switch (code) {
+        case KEY_F(11):
+            return Key::Extended(scan::kF11);
         case KEY_F(12):
             return Key::Extended(scan::kF12);
         case KEY_BTAB:

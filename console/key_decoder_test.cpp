@@ -29,7 +29,7 @@ TEST(DecodeTerminalInput, MapsTerminalKeysToSystemKeys) {
         {{true, KEY_F(1)}, Key::Extended(59)},
         {{true, KEY_F(2)}, Key::Extended(60)},
         {{true, KEY_F(10)}, Key::Extended(68)},
-        {{true, KEY_F(11)}, std::nullopt},
+        {{true, KEY_F(11)}, Key::Extended(133)},
         {{true, KEY_F(12)}, Key::Extended(114)},
         {{true, KEY_BTAB}, Key::Extended(15)},
         {{true, KEY_HOME}, Key::Extended(71)},

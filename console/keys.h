@@ -20,8 +20,10 @@ namespace scan {
 inline constexpr uint8_t kShiftTab = 15;
 inline constexpr uint8_t kF1 = 59;
 inline constexpr uint8_t kF2 = 60;
+inline constexpr uint8_t kF4 = 62;
 inline constexpr uint8_t kF5 = 63;
 inline constexpr uint8_t kF6 = 64;
+inline constexpr uint8_t kF7 = 65;
 inline constexpr uint8_t kF9 = 67;
 inline constexpr uint8_t kF10 = 68;
 inline constexpr uint8_t kHome = 71;
@@ -34,6 +36,8 @@ inline constexpr uint8_t kDown = 80;
 inline constexpr uint8_t kPgDn = 81;
 inline constexpr uint8_t kIns = 82;
 inline constexpr uint8_t kDel = 83;
+// F11 as the extended keyboards deliver it.
+inline constexpr uint8_t kF11 = 133;
 // Stands in for Ctrl+PrtSc, which terminals cannot send.
 inline constexpr uint8_t kF12 = 114;
 }  // namespace scan

@@ -20,6 +20,21 @@ void ToggleCapture(console::Console& con, TerminalState& terminal) {
     }
 }
 
+// DTR and RTS are switched over one at a time; a line without modem lines says so.
+Flow ToggleModemLine(Nattern& n, serial::ModemLine which, int step) {
+    const char* name = which == serial::ModemLine::kDtr ? "DTR" : "RTS";
+    if (!n.terminal.LinkOpen) {
+        n.con.WriteLine(std::string("<") + name + " toggle ignored -- no communication link>");
+        return Flow::GoOn();
+    }
+    bool on = false;
+    Flow switched = Attempt(n, step, [&] { on = n.line.ToggleModemLine(which); });
+    if (switched.GoesOn()) {
+        n.con.Write(std::string(" <") + name + (on ? " on> " : " off> "));
+    }
+    return switched;
+}
+
 Flow ListDirectory(Nattern& n) {
     n.con.Write("< < filemask? > -->");
     LineEntry mask = ReadLine(n);
@@ -66,6 +81,10 @@ Flow HandleFunctionKey(Nattern& n, console::Key key) {
         case console::scan::kF6:
             ToggleSend(n.con, n.terminal);
             return Flow::GoOn();
+        case console::scan::kF7:
+            return ToggleModemLine(n, serial::ModemLine::kDtr, step::kSwitchDtr);
+        case console::scan::kF11:
+            return ToggleModemLine(n, serial::ModemLine::kRts, step::kSwitchRts);
         case console::scan::kF9:
             return ListDirectory(n);
         case console::scan::kF10:

@@ -10,6 +10,7 @@
 #include "nattern/nattern_run.h"
 #include "nattern/run_options.h"
 #include "nattern/serial/configured_line.h"
+#include "nattern/serial/device_line.h"
 
 namespace {
 
@@ -30,12 +31,13 @@ std::string InstalledHelpDirectory() {
     return "";
 }
 
-int Run(const nattern::RunDefaults& defaults, std::string& diagnostic) {
-    std::unique_ptr<nattern::serial::SerialLine> line = nattern::serial::OpenConfiguredLine();
+int Run(const nattern::RunOptions& options, std::string& diagnostic) {
+    std::unique_ptr<nattern::serial::SerialLine> line =
+        nattern::serial::OpenConfiguredLine(options.line);
     console::TerminalDevice device;
     console::Console console(device);
     console::Printer printer(console::OpenConfiguredPrinter());
-    nattern::Nattern n(console, printer, *line, defaults);
+    nattern::Nattern n(console, printer, *line, options.defaults);
     n.helpDirectory = InstalledHelpDirectory();
     try {
         int status = nattern::RunNattern(n);
@@ -56,12 +58,19 @@ int main(int argc, char** argv) {
         (options.status == 0 ? std::cout : std::cerr) << options.output;
         return options.status;
     }
+    std::string lineName = nattern::serial::ConfiguredLineName();
+    if (nattern::serial::IsControllingTerminal(lineName)) {
+        std::cerr << "nattern: COM1=" << lineName
+                  << " is the terminal that nattern runs in; name a serial line (for example "
+                     "COM1=/dev/ttyUSB0)\n";
+        return 2;
+    }
     // A network line that closes must show as a line error, not end the program.
     signal(SIGPIPE, SIG_IGN);
     std::string diagnostic;
     int status = 1;
     try {
-        status = Run(options.defaults, diagnostic);
+        status = Run(options, diagnostic);
     } catch (const std::exception& e) {
         diagnostic = e.what();
     }

@@ -44,6 +44,9 @@ inline constexpr int kOpenLine = 3630;
 inline constexpr int kCountWaitingForStatus = 3690;
 inline constexpr int kCountWaitingForStatusWord = 3710;
 inline constexpr int kSendBreak = 3860;
+// F7 and F11: DTR and RTS switched over.
+inline constexpr int kSwitchDtr = 3870;
+inline constexpr int kSwitchRts = 3875;
 inline constexpr int kSendByte = 3890;
 inline constexpr int kTestSendEnd = 3930;
 inline constexpr int kCloseSendFile = 3940;

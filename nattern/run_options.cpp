@@ -1,6 +1,8 @@
 #include "nattern/run_options.h"
 
-#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "nattern/serial/open_text.h"
 
@@ -8,28 +10,35 @@ namespace nattern {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: nattern [COM1:SPEED,PARITY,DATA,STOP]\n"
+    "Usage: nattern [OPTION]... [COM1:SPEED,PARITY,DATA,STOP]\n"
     "A terminal on the first serial line: full or half duplex, a debug display, the break key,\n"
     "sending a file with XON/XOFF pacing, capturing to a file, printer echo and directory\n"
     "listings. The function keys are shown on the screen; F12 stands in for Ctrl+PrtSc.\n"
     "\n"
-    "  COM1:115200,N,8,1  the line's defaults for this run, at any speed the system supports\n"
+    "  COM1:115200,N,8,1  the line's defaults for this run, at any speed the device takes\n"
     "                     (without it: 300 baud, even parity, 7 data bits, 1 stop bit)\n"
+    "  --flow rtscts      hardware flow control on the line (--flow none: without, the default)\n"
+    "  --no-reconnect     a line that goes away is reported once, not waited for\n"
     "  --help             this text\n"
     "  --version          the version\n"
     "\n"
-    "Settings: COM1 names the serial device (default /dev/ttyS0) or tcp:HOST:PORT for a serial\n"
-    "server on the network; LPT1 the printer (a file or device, or |command; default lpt1.txt);\n"
+    "Settings: COM1 names the serial device (default /dev/ttyS0), tcp:HOST:PORT for a serial\n"
+    "server on the network that passes raw bytes, or rfc2217:HOST:PORT for one that takes the\n"
+    "line's settings (RFC 2217); LPT1 the printer (a file or device, or |command; default "
+    "lpt1.txt);\n"
     "DRIVE_X the directory that drive letter X: stands for. The help file NATTERN.DOC is read\n"
     "from the current directory, or from where the program is installed.\n"
     "See nattern(1).\n";
 
-// The run's defaults from an open text such as "COM1:115200,N,8,1".
-bool ApplyOpenText(RunDefaults& defaults, const char* text) {
+// The run's defaults from an open text such as "COM1:115200,N,8,1"; why not, when it is none.
+std::optional<std::string> ApplyOpenText(RunDefaults& defaults, const char* text) {
     std::optional<serial::OpenSettings> open = serial::ParseOpenText(text);
-    if (!open || !serial::TermiosSpeed(open->baud) || open->dataBits < 5 || open->dataBits > 8 ||
-        (open->stopBits != 1 && open->stopBits != 2)) {
-        return false;
+    if (!open) {
+        return std::string("not an open text of the line: '") + text +
+               "' (for example COM1:9600,N,8,1)";
+    }
+    if (std::optional<std::string> refused = serial::RefusedSetting(*open)) {
+        return std::string("'") + text + "': " + *refused;
     }
     LineSettings& s = defaults.settings;
     s.Baud = static_cast<int>(open->baud);
@@ -39,27 +48,53 @@ bool ApplyOpenText(RunDefaults& defaults, const char* text) {
     if (s.Baud != 300 && s.Baud != 1200) {
         defaults.extraBaud = s.Baud;
     }
-    return true;
+    return std::nullopt;
+}
+
+RunOptions Refused(const std::string& why) {
+    RunOptions options;
+    options.output = "nattern: " + why + "\n" + kUsage;
+    options.status = 2;
+    return options;
 }
 
 }  // namespace
 
 RunOptions ParseRunOptions(int argc, char** argv) {
     RunOptions options;
+    bool openTextGiven = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
             options.output = kUsage;
             return options;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (argument == "--version") {
             options.output = "nattern (asynchronous communications) V1.2\n";
             return options;
         }
-        if (i > 1 || !ApplyOpenText(options.defaults, argv[i])) {
-            options.output = std::string("nattern: not an open text of the line: '") + argv[i] +
-                             "' (for example COM1:9600,N,8,1)\n" + kUsage;
-            options.status = 2;
-            return options;
+        if (argument == "--no-reconnect") {
+            options.line.reconnect = false;
+        } else if (argument == "--no-zmodem-auto") {
+            options.zmodemAutoReceive = false;
+        } else if (argument == "--flow" || argument.substr(0, 7) == "--flow=") {
+            std::string_view word = argument.size() > 6 ? argument.substr(7) : "";
+            if (argument == "--flow") {
+                if (++i == argc) {
+                    return Refused("--flow needs a word: rtscts or none");
+                }
+                word = argv[i];
+            }
+            if (word != "rtscts" && word != "none") {
+                return Refused("--flow takes rtscts or none, not '" + std::string(word) + "'");
+            }
+            options.line.hardwareFlow = word == "rtscts";
+        } else if (openTextGiven) {
+            return Refused("one open text only: '" + std::string(argument) + "'");
+        } else if (std::optional<std::string> why = ApplyOpenText(options.defaults, argv[i])) {
+            return Refused(*why);
+        } else {
+            openTextGiven = true;
         }
     }
     return options;

@@ -175,6 +175,17 @@ Flow Receive(Nattern& n, bool& busy) {
     return Flow::GoOn();
 }
 
+// A line that went away or came back says so once, after the bytes that came before.
+void ShowLineEvents(Nattern& n, bool& busy) {
+    for (serial::LineEvent event; (event = n.line.TakeEvent()) != serial::LineEvent::kNone;) {
+        n.con.SetColour(7, 0);
+        n.con.WriteLine(event == serial::LineEvent::kLost
+                            ? "<Line lost -- waiting for " + n.line.Name() + ">"
+                            : "<Line back>");
+        busy = true;
+    }
+}
+
 // One pass of the terminal loop; `busy` when it found anything to do.
 Flow Pass(Nattern& n, bool& busy) {
     if (n.LineSettings.DebugMode == DebugKind::kOn) {
@@ -201,7 +212,9 @@ Flow Pass(Nattern& n, bool& busy) {
             return flow;
         }
     }
-    return Receive(n, busy);
+    Flow received = Receive(n, busy);
+    ShowLineEvents(n, busy);
+    return received;
 }
 
 }  // namespace
@@ -230,7 +243,8 @@ Flow TerminalSession(Nattern& n) {
         }
         // Nothing to do: sleep until a key or the line has something, or the line has room
         // again for a send that waits for it.
-        bool drains = n.terminal.Sending && n.terminal.SendReady && n.line.Room() == 0;
+        bool drains =
+            n.terminal.Sending && n.terminal.SendReady && !n.line.Lost() && n.line.Room() == 0;
         std::optional<console::Millis> until;
         if (drains) {
             until = n.con.Now() + kDrainLook;

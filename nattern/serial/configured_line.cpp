@@ -4,25 +4,28 @@
 #include <string>
 
 #include "nattern/serial/device_line.h"
+#include "nattern/serial/rfc2217_line.h"
 #include "nattern/serial/tcp_line.h"
 
 namespace nattern::serial {
 
-std::unique_ptr<SerialLine> OpenConfiguredLine() {
+std::string ConfiguredLineName() {
     const char* setting = std::getenv("COM1");
-    std::string name = setting && *setting ? setting : "/dev/ttyS0";
-    constexpr std::string_view kNetwork = "tcp:";
-    if (name.compare(0, kNetwork.size(), kNetwork) == 0) {
-        std::string address = name.substr(kNetwork.size());
-        size_t colon = address.rfind(':');
-        std::string host = colon == std::string::npos ? address : address.substr(0, colon);
-        std::string port = colon == std::string::npos ? "" : address.substr(colon + 1);
-        if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-            host = host.substr(1, host.size() - 2);
+    return setting && *setting ? setting : "/dev/ttyS0";
+}
+
+std::unique_ptr<SerialLine> OpenConfiguredLine(const LineOptions& options) {
+    std::string name = ConfiguredLineName();
+    for (std::string_view scheme : {"tcp:", "rfc2217:"}) {
+        if (name.compare(0, scheme.size(), scheme) == 0) {
+            auto [host, port] = SplitAddress(name.substr(scheme.size()));
+            if (scheme == "tcp:") {
+                return std::make_unique<TcpLine>(host, port, options);
+            }
+            return std::make_unique<Rfc2217Line>(host, port, options);
         }
-        return std::make_unique<TcpLine>(host, port);
     }
-    return std::make_unique<DeviceLine>(name);
+    return std::make_unique<DeviceLine>(name, options);
 }
 
 }  // namespace nattern::serial

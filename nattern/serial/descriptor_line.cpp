@@ -35,11 +35,14 @@ Failure DescriptorLine::Fail(int code, const std::string& reason) {
 void DescriptorLine::Open(const std::string& openText) {
     Close();
     std::optional<OpenSettings> settings = ParseOpenText(openText);
-    if (!settings || settings->dataBits < 5 || settings->dataBits > 8 ||
-        (settings->stopBits != 1 && settings->stopBits != 2) || !TermiosSpeed(settings->baud)) {
+    if (!settings) {
         throw Fail(error::kBadFileName, "the line cannot be set to " + openText);
     }
+    if (std::optional<std::string> refused = RefusedSetting(*settings)) {
+        throw Fail(error::kBadFileName, Name() + ": " + *refused);
+    }
     fd_ = Connect(*settings);
+    settings_ = settings;
     lineControl_ = LineControlOf(*settings);
     // About a second of the line's bytes may wait to go out, so that a pause of the send or a
     // key still acts soon on a slow line.
@@ -47,32 +50,93 @@ void DescriptorLine::Open(const std::string& openText) {
     diagnostic_.clear();
 }
 
+void DescriptorLine::Disconnect(int fd) {
+    close(fd);
+}
+
 void DescriptorLine::Close() {
+    watch_.Stop();
     if (fd_ >= 0) {
-        close(fd_);
+        Disconnect(fd_);
     }
     fd_ = -1;
+    settings_.reset();
     gone_ = false;
     goneReported_ = false;
+    lost_ = false;
+    events_.clear();
+    dtr_ = rts_ = true;
     receivedCount_ = 0;
     toSend_.clear();
     overrun_ = false;
     lineError_ = false;
 }
 
-void DescriptorLine::GoneAway(int error) {
-    gone_ = true;
-    diagnostic_ = std::string("the line went away: ") + std::strerror(error);
+void DescriptorLine::GoneAway(int cause) {
+    diagnostic_ = Name() + ": the line went away: " + std::strerror(cause);
+    if (!options_.reconnect || !settings_) {
+        gone_ = true;
+        return;
+    }
+    Disconnect(fd_);
+    fd_ = -1;
+    lost_ = true;
+    tries_ = 0;
+    events_.push_back(LineEvent::kLost);
+    watch_.Start(ReturnDirectory(), RetryDelayMs(tries_));
+}
+
+void DescriptorLine::TryReturn() {
+    if (!lost_ || !watch_.Due()) {
+        return;
+    }
+    try {
+        fd_ = Connect(*settings_);
+    } catch (const Failure&) {
+        watch_.TryIn(RetryDelayMs(++tries_));
+        return;
+    }
+    lost_ = false;
+    watch_.Stop();
+    events_.push_back(LineEvent::kBack);
+    // A device opened again has its modem lines on; what the user switched off stays off.
+    for (ModemLine which : {ModemLine::kDtr, ModemLine::kRts}) {
+        try {
+            if (!ModemLineOn(which)) {
+                SetModemLine(which, false);
+            }
+        } catch (const Failure&) {
+        }
+    }
+}
+
+LineEvent DescriptorLine::TakeEvent() {
+    if (events_.empty()) {
+        return LineEvent::kNone;
+    }
+    LineEvent event = events_.front();
+    events_.pop_front();
+    return event;
+}
+
+int DescriptorLine::WaitDescriptor() const {
+    if (lost_) {
+        return watch_.Descriptor();
+    }
+    return fd_ >= 0 && !gone_ ? fd_ : -1;
 }
 
 void DescriptorLine::Send(std::string_view bytes) {
-    if (fd_ < 0) {
+    if (!IsOpen()) {
         throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     if (gone_) {
         throw Failure{error::kDeviceIoError, diagnostic_};
     }
-    toSend_.append(bytes);
+    if (lost_) {
+        return;
+    }
+    Encode(bytes, toSend_);
     if (toSend_.size() >= kSendBatch) {
         Flush();
     }
@@ -85,6 +149,9 @@ size_t DescriptorLine::Queued() const {
 }
 
 size_t DescriptorLine::Room() const {
+    if (lost_) {
+        return 0;
+    }
     if (fd_ < 0 || gone_) {
         return kMostQueued;
     }
@@ -93,14 +160,20 @@ size_t DescriptorLine::Room() const {
 }
 
 void DescriptorLine::Flush() {
+    if (fd_ < 0 || gone_ || toSend_.empty()) {
+        return;
+    }
     std::string bytes;
     bytes.swap(toSend_);
     std::string_view rest = bytes;
+    // What could not go out stays ahead of what is gathered later: a line that comes back or
+    // that is waited for after its time-out gets every byte in order.
+    auto keepRest = [&] { toSend_.insert(0, rest); };
     // A slow line drains what it holds at its own pace: only a line that takes nothing at all
     // for the whole time-out has timed out.
     size_t queued = Queued();
     int idle = 0;
-    while (!rest.empty() && !gone_) {
+    while (!rest.empty()) {
         ssize_t n = write(fd_, rest.data(), rest.size());
         if (n > 0) {
             rest.remove_prefix(static_cast<size_t>(n));
@@ -112,6 +185,10 @@ void DescriptorLine::Flush() {
         }
         if (n < 0 && errno != EAGAIN) {
             GoneAway(errno);
+            keepRest();
+            if (lost_) {
+                return;
+            }
             goneReported_ = true;
             throw Failure{error::kDeviceIoError, diagnostic_};
         }
@@ -121,6 +198,7 @@ void DescriptorLine::Flush() {
             idle = now < queued ? 0 : idle + kPollSliceMs;
             queued = now;
             if (idle >= kWriteTimeoutMs) {
+                keepRest();
                 throw Failure{error::kDeviceTimeout, "the line took no byte for five seconds"};
             }
         }
@@ -128,25 +206,28 @@ void DescriptorLine::Flush() {
 }
 
 void DescriptorLine::Fill() {
-    if (gone_ || receivedCount_ == kReceiveBufferSize) {
+    if (fd_ < 0 || gone_ || receivedCount_ == kReceiveBufferSize) {
         return;
     }
-    ssize_t n = read(fd_, received_.data() + receivedCount_,
-                     static_cast<size_t>(kReceiveBufferSize - receivedCount_));
+    uint8_t* free = received_.data() + receivedCount_;
+    ssize_t n = read(fd_, free, static_cast<size_t>(kReceiveBufferSize - receivedCount_));
     if (n > 0) {
-        receivedCount_ += static_cast<int>(n);
+        receivedCount_ += Decode(free, static_cast<int>(n));
     } else if (n == 0) {
         GoneAway(ECONNRESET);
+        return;
     } else if (errno != EAGAIN && errno != EINTR) {
         GoneAway(errno);
+        return;
     }
     CountLineErrors();
 }
 
 int DescriptorLine::Waiting() {
-    if (fd_ < 0) {
+    if (!IsOpen()) {
         throw Failure{error::kBadFileNumber, "the line is not open"};
     }
+    TryReturn();
     Fill();
     if (gone_ && !goneReported_ && receivedCount_ == 0) {
         goneReported_ = true;
@@ -156,7 +237,7 @@ int DescriptorLine::Waiting() {
 }
 
 std::string DescriptorLine::Take(int count) {
-    if (fd_ < 0) {
+    if (!IsOpen()) {
         throw Failure{error::kBadFileNumber, "the line is not open"};
     }
     // The bytes stay in the buffer for the next look; only the report is made now.
@@ -183,6 +264,19 @@ void DescriptorLine::WriteLineControl(uint8_t value) {
         SetBreak(breakWanted);
     }
     lineControl_ = value;
+}
+
+bool DescriptorLine::ToggleModemLine(ModemLine which) {
+    if (!IsOpen()) {
+        throw Failure{error::kBadFileNumber, "the line is not open"};
+    }
+    bool& on = which == ModemLine::kDtr ? dtr_ : rts_;
+    if (fd_ >= 0 && !gone_) {
+        Flush();
+        SetModemLine(which, !on);
+    }
+    on = !on;
+    return on;
 }
 
 }  // namespace nattern::serial

@@ -1,30 +1,82 @@
 #include "nattern/serial/device_line.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "nattern/nattern_error.h"
 
 namespace nattern::serial {
+namespace {
+
+// A lost device is looked for at least this often when no change of its directory is seen.
+constexpr int kDeviceLookMs = 500;
+
+}  // namespace
+
+bool IsControllingTerminal(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+        return false;
+    }
+    if (info.st_rdev == makedev(5, 0)) {
+        return true;  // /dev/tty, whichever terminal that is
+    }
+    // The seventh field of the process's status, after the name in parentheses.
+    std::ifstream status("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(status)), std::istreambuf_iterator<char>());
+    size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos) {
+        return false;
+    }
+    std::istringstream fields(text.substr(nameEnd + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0, terminal = 0;
+    if (!(fields >> state >> parent >> group >> session >> terminal) || terminal == 0) {
+        return false;
+    }
+    unsigned major = (static_cast<unsigned long>(terminal) >> 8) & 0xfff;
+    unsigned minor = (static_cast<unsigned long>(terminal) & 0xff) |
+                     ((static_cast<unsigned long>(terminal) >> 12) & 0xfff00);
+    return info.st_rdev == makedev(major, minor);
+}
 
 bool DeviceLine::AdapterPresent() {
     struct stat info {};
     return stat(path_.c_str(), &info) == 0;
 }
 
+std::string DeviceLine::ReturnDirectory() const {
+    return std::filesystem::path(path_).parent_path().string();
+}
+
+int DeviceLine::RetryDelayMs(int) const {
+    return kDeviceLookMs;
+}
+
 int DeviceLine::OpenDevice() {
+    if (IsControllingTerminal(path_)) {
+        throw Fail(error::kBadFileName,
+                   path_ + " is the terminal that nattern runs in, not a serial line");
+    }
     int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         return fd;
     }
     int cause = errno;
     std::string reason = path_ + ": " + std::strerror(cause);
+    if (cause == EBUSY) {
+        throw Fail(error::kDeviceIoError, path_ + " is in use by another program");
+    }
     if (cause == ENOENT || cause == ENODEV || cause == ENXIO) {
         throw Fail(error::kDeviceUnavailable, reason);
     }
@@ -37,37 +89,75 @@ int DeviceLine::OpenDevice() {
     throw Fail(ErrorCodeOf(cause), reason);
 }
 
+// The lock that other serial programs look for; nothing of the device is touched before it.
+void DeviceLine::TakeForThisProcess(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        throw Fail(error::kDeviceIoError, path_ + " is in use by another program");
+    }
+}
+
 int DeviceLine::Connect(const OpenSettings& settings) {
     int fd = OpenDevice();
     try {
+        TakeForThisProcess(fd);
         SetUp(fd, settings);
     } catch (...) {
         close(fd);
         throw;
     }
+    // The driver's own refusal of a second open, for everyone but the administrator.
+    ioctl(fd, TIOCEXCL);
     countsErrors_ = ioctl(fd, TIOCGICOUNT, &counts_) == 0;
     return fd;
 }
 
 void DeviceLine::SetUp(int fd, const OpenSettings& settings) {
-    termios mode{};
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || tcgetattr(fd, &mode) != 0) {
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || ReadDeviceMode(fd, before_) != 0) {
         throw Fail(error::kBadFileName, path_ + ": not a serial device");
     }
-    SetRawMode(settings, mode);
-    speed_t speed = *TermiosSpeed(settings.baud);
-    if (cfsetispeed(&mode, speed) != 0 || cfsetospeed(&mode, speed) != 0 ||
-        tcsetattr(fd, TCSANOW, &mode) != 0) {
-        throw Fail(error::kBadFileName,
-                   path_ + ": the device refuses these settings: " + std::strerror(errno));
+    DeviceMode wanted = RawDeviceMode(settings, options().hardwareFlow, before_);
+    int refusal = WriteDeviceMode(fd, wanted);
+    if (refusal == EINVAL) {
+        // A driver that cannot take the frame (a pseudo-terminal has only 8 bits and no
+        // parity) is used with the frame it has.
+        refusal = WriteDeviceMode(fd, WithFrameOf(wanted, before_));
     }
+    DeviceMode now;
+    if (refusal != 0 || ReadDeviceMode(fd, now) != 0) {
+        throw Fail(error::kBadFileName, path_ + ": the device refuses " +
+                                            std::to_string(settings.baud) + " baud, " +
+                                            FrameText(wanted) + ": " + std::strerror(refusal));
+    }
+    if (!SpeedCloseEnough(settings.baud, now.ospeed)) {
+        WriteDeviceMode(fd, before_);
+        throw Fail(error::kBadFileName, path_ + " cannot run at " + std::to_string(settings.baud) +
+                                            " baud (it " + "would run at " +
+                                            std::to_string(now.ospeed) + ")");
+    }
+    if (FrameText(now) != FrameText(wanted)) {
+        Note(path_ + " keeps " + FrameText(now) + " (it cannot take " + FrameText(wanted) + ")");
+    }
+}
+
+void DeviceLine::Disconnect(int fd) {
+    WriteDeviceMode(fd, before_);
+    ioctl(fd, TIOCNXCL);
+    close(fd);
 }
 
 void DeviceLine::SetBreak(bool on) {
     if (ioctl(fd(), on ? TIOCSBRK : TIOCCBRK) != 0) {
         throw Failure{error::kDeviceIoError,
                       path_ + ": cannot set the break state: " + std::strerror(errno)};
+    }
+}
+
+void DeviceLine::SetModemLine(ModemLine which, bool on) {
+    int bit = which == ModemLine::kDtr ? TIOCM_DTR : TIOCM_RTS;
+    if (ioctl(fd(), on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
+        throw Failure{error::kBadFileName,
+                      path_ + " has no modem lines to switch: " + std::strerror(errno)};
     }
 }
 

@@ -61,47 +61,17 @@ std::optional<OpenSettings> ParseOpenText(std::string_view text) {
     return settings;
 }
 
-std::optional<speed_t> TermiosSpeed(long baud) {
-    struct Rate {
-        long baud;
-        speed_t speed;
-    };
-    static constexpr Rate kRates[] = {
-        {50, B50},           {75, B75},           {110, B110},         {134, B134},
-        {150, B150},         {200, B200},         {300, B300},         {600, B600},
-        {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
-        {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
-        {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
-        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
-        {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-        {3500000, B3500000}, {4000000, B4000000},
-    };
-    for (const Rate& rate : kRates) {
-        if (rate.baud == baud) {
-            return rate.speed;
-        }
+std::optional<std::string> RefusedSetting(const OpenSettings& settings) {
+    if (settings.baud < 1 || settings.baud > kMostBaud) {
+        return std::to_string(settings.baud) + " is not a speed in baud";
+    }
+    if (settings.dataBits < 5 || settings.dataBits > 8) {
+        return "a line takes 5 to 8 data bits, not " + std::to_string(settings.dataBits);
+    }
+    if (settings.stopBits != 1 && settings.stopBits != 2) {
+        return "a line takes 1 or 2 stop bits, not " + std::to_string(settings.stopBits);
     }
     return std::nullopt;
-}
-
-void SetRawMode(const OpenSettings& settings, termios& mode) {
-    cfmakeraw(&mode);
-    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    mode.c_cflag |= kSizes[std::clamp(settings.dataBits, 5, 8) - 5] | CLOCAL | CREAD;
-    if (settings.parity != 'N') {
-        mode.c_cflag |= PARENB;
-        mode.c_iflag |= INPCK;
-    }
-    if (settings.parity == 'O') {
-        mode.c_cflag |= PARODD;
-    }
-    if (settings.stopBits == 2) {
-        mode.c_cflag |= CSTOPB;
-    }
-    // With no byte to wait for, a read of a tty would return 0 as at a hang-up.
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
 }
 
 uint8_t LineControlOf(const OpenSettings& settings) {

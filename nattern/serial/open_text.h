@@ -1,8 +1,8 @@
 #pragma once
 
-#include <termios.h>
-
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace nattern::serial {
@@ -18,11 +18,12 @@ struct OpenSettings {
 // Nothing when the text is not an open text of the first serial line.
 std::optional<OpenSettings> ParseOpenText(std::string_view text);
 
-// The termios speed of a rate in baud, or nothing when this system has no such rate.
-std::optional<speed_t> TermiosSpeed(long baud);
+// The most baud that an open text may ask for; whether the device takes it is its driver's say.
+inline constexpr long kMostBaud = 4'000'000'000;
 
-// Raw mode with the settings' data bits, parity and stop bits, modem signals not waited for.
-void SetRawMode(const OpenSettings& settings, termios& mode);
+// Why a line cannot be set so (a speed that is no speed, data or stop bits that no driver
+// takes), or nothing when the device may be asked.
+std::optional<std::string> RefusedSetting(const OpenSettings& settings);
 
 // The line control register of the settings: data bits, stop bits and parity, no break.
 uint8_t LineControlOf(const OpenSettings& settings);

@@ -14,6 +14,20 @@ inline constexpr int kReceiveBufferSize = 1024;
 // The most waiting bytes that the line reports at once.
 inline constexpr int kMostReported = 255;
 
+// How the line is used beside its open text: set at start-up for the run.
+struct LineOptions {
+    // Hardware flow control (RTS/CTS) on a device or a network server that takes settings.
+    bool hardwareFlow = false;
+    // A line that goes away is opened again as soon as it is back, instead of failing.
+    bool reconnect = true;
+};
+
+// The modem lines that the user may switch.
+enum class ModemLine { kDtr, kRts };
+
+// What happened to the line since the last look, for a message in the terminal.
+enum class LineEvent { kNone, kLost, kBack };
+
 // The first serial line as the terminal uses it. Failures are thrown as nattern::Failure with
 // the system's error number.
 class SerialLine {
@@ -37,6 +51,13 @@ class SerialLine {
 
     virtual uint8_t ReadLineControl() = 0;
     virtual void WriteLineControl(uint8_t value) = 0;
+
+    // Switches a modem line over; whether it is now on. Throws Failure where the line cannot.
+    virtual bool ToggleModemLine(ModemLine which) = 0;
+
+    // The line went away and waits to come back; bytes sent meanwhile are dropped.
+    virtual bool Lost() const { return false; }
+    virtual LineEvent TakeEvent() { return LineEvent::kNone; }
 
     // What a wait watches for received bytes; -1 when there is nothing to watch.
     virtual int WaitDescriptor() const = 0;

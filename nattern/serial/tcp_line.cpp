@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -18,9 +19,13 @@ namespace nattern::serial {
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
+// A try to bring a lost line back holds the terminal up for no longer than this.
+constexpr int kReconnectTimeoutMs = 1000;
+// The longest wait between two tries to reach a server that went away.
+constexpr int kLongestBackOffMs = 5000;
 
 // Connects without blocking for longer than the time-out; 0 or an errno value.
-int ConnectWithin(int fd, const addrinfo& address) {
+int ConnectWithin(int fd, const addrinfo& address, int timeoutMs) {
     if (connect(fd, address.ai_addr, address.ai_addrlen) == 0) {
         return 0;
     }
@@ -28,7 +33,7 @@ int ConnectWithin(int fd, const addrinfo& address) {
         return errno;
     }
     pollfd ready{fd, POLLOUT, 0};
-    if (poll(&ready, 1, kConnectTimeoutMs) == 0) {
+    if (poll(&ready, 1, timeoutMs) == 0) {
         return ETIMEDOUT;
     }
     int error = 0;
@@ -57,7 +62,7 @@ int TcpLine::Connect(const OpenSettings&) {
             error = errno;
             continue;
         }
-        error = ConnectWithin(fd, *a);
+        error = ConnectWithin(fd, *a, Reconnecting() ? kReconnectTimeoutMs : kConnectTimeoutMs);
         if (error == 0) {
             int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -72,6 +77,25 @@ void TcpLine::SetBreak(bool on) {
     if (on) {
         throw Failure{error::kBadFileName, Name() + ": a network line cannot send a break"};
     }
+}
+
+void TcpLine::SetModemLine(ModemLine which, bool) {
+    throw Failure{error::kBadFileName, Name() + ": a network line cannot switch " +
+                                           (which == ModemLine::kDtr ? "DTR" : "RTS")};
+}
+
+int TcpLine::RetryDelayMs(int tries) const {
+    return tries >= 5 ? kLongestBackOffMs : std::min(kLongestBackOffMs, 250 << tries);
+}
+
+std::pair<std::string, std::string> SplitAddress(const std::string& address) {
+    size_t colon = address.rfind(':');
+    std::string host = colon == std::string::npos ? address : address.substr(0, colon);
+    std::string port = colon == std::string::npos ? "" : address.substr(colon + 1);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    return {host, port};
 }
 
 }  // namespace nattern::serial

@@ -57,4 +57,24 @@ void FakeLine::WriteLineControl(uint8_t value) {
     lineControl_ = value;
 }
 
+bool FakeLine::ToggleModemLine(serial::ModemLine which) {
+    RequireOpen();
+    if (modemFailure) {
+        throw Failure{*modemFailure, "no modem lines"};
+    }
+    bool& on = which == serial::ModemLine::kDtr ? dtr_ : rts_;
+    on = !on;
+    modemSwitches.emplace_back(which, on);
+    return on;
+}
+
+serial::LineEvent FakeLine::TakeEvent() {
+    if (events.empty()) {
+        return serial::LineEvent::kNone;
+    }
+    serial::LineEvent event = events.front();
+    events.erase(events.begin());
+    return event;
+}
+
 }  // namespace nattern::testing

@@ -30,6 +30,11 @@ class FakeLine : public serial::SerialLine {
     std::vector<size_t> sends;
     size_t room = 4096;
     std::vector<ControlWrite> controlWrites;
+    // Switches of the modem lines, or the code of the failure when they cannot be switched.
+    std::vector<std::pair<serial::ModemLine, bool>> modemSwitches;
+    std::optional<int> modemFailure;
+    bool lost = false;
+    std::vector<serial::LineEvent> events;
     std::function<console::Millis()> clock = [] { return console::Millis{0}; };
 
     bool AdapterPresent() override { return present; }
@@ -43,6 +48,9 @@ class FakeLine : public serial::SerialLine {
     std::string Take(int count) override;
     uint8_t ReadLineControl() override { return lineControl_; }
     void WriteLineControl(uint8_t value) override;
+    bool ToggleModemLine(serial::ModemLine which) override;
+    bool Lost() const override { return lost; }
+    serial::LineEvent TakeEvent() override;
     int WaitDescriptor() const override { return -1; }
     std::string Name() const override { return "test line"; }
 
@@ -52,6 +60,8 @@ class FakeLine : public serial::SerialLine {
     bool open_ = false;
     size_t unflushed_ = 0;
     uint8_t lineControl_ = 0x1A;
+    bool dtr_ = true;
+    bool rts_ = true;
 };
 
 }  // namespace nattern::testing

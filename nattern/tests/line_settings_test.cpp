@@ -1,8 +1,10 @@
 #include "nattern/line_settings.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include "nattern/number_text.h"
+#include "nattern/serial/device_mode.h"
 #include "nattern/serial/open_text.h"
 
 namespace nattern {
@@ -109,34 +111,69 @@ TEST(OpenText, ParsesTheLineSettings) {
                             "COM1:300,EE,7,1", "COM1:300,E,7,1,1", "", "COM1"}) {
         EXPECT_FALSE(serial::ParseOpenText(bad)) << bad;
     }
-    EXPECT_TRUE(serial::TermiosSpeed(115200));
-    EXPECT_FALSE(serial::TermiosSpeed(12345));
+    for (long speed : {50L, 115200L, 250000L, 12345L, 3000000L}) {
+        EXPECT_FALSE(serial::RefusedSetting({speed, 'N', 8, 1})) << speed;
+    }
+    for (serial::OpenSettings refused :
+         std::vector<serial::OpenSettings>{{0, 'N', 8, 1},
+                                           {-9600, 'N', 8, 1},
+                                           {9600, 'N', 4, 1},
+                                           {9600, 'N', 9, 1},
+                                           {9600, 'N', 8, 3},
+                                           {serial::kMostBaud + 1, 'N', 8, 1}}) {
+        EXPECT_TRUE(serial::RefusedSetting(refused)) << refused.baud << "," << refused.dataBits;
+    }
     EXPECT_EQ(serial::LineControlOf({300, 'E', 7, 1}), 0x1A);
     EXPECT_EQ(serial::LineControlOf({1200, 'N', 8, 2}), 0x07);
 }
 
-TEST(OpenText, RawModeCarriesTheDataBitsParityAndStopBits) {
+TEST(OpenText, RawModeCarriesTheSpeedDataBitsParityStopBitsAndFlow) {
+    constexpr tcflag_t kOtherSpeed = 0010000;  // the kernel's BOTHER
     struct Case {
         serial::OpenSettings settings;
+        bool hardwareFlow;
         tcflag_t size;
         tcflag_t parity;
         tcflag_t stop;
+        const char* frame;
+        tcflag_t speedCode;
     };
-    for (const Case& c : std::vector<Case>{{{300, 'E', 7, 1}, CS7, PARENB, 0},
-                                           {{1200, 'O', 8, 2}, CS8, PARENB | PARODD, CSTOPB},
-                                           {{9600, 'N', 5, 1}, CS5, 0, 0},
-                                           {{9600, 'N', 6, 2}, CS6, 0, CSTOPB}}) {
-        termios mode{};
-        mode.c_cflag = CS8 | PARENB | PARODD | CSTOPB | CRTSCTS;
-        mode.c_lflag = ICANON | ECHO;
-        serial::SetRawMode(c.settings, mode);
-        EXPECT_EQ(mode.c_cflag & CSIZE, c.size);
-        EXPECT_EQ(mode.c_cflag & (PARENB | PARODD), c.parity);
-        EXPECT_EQ(mode.c_cflag & CSTOPB, c.stop);
-        EXPECT_EQ(mode.c_cflag & (CLOCAL | CREAD | CRTSCTS), static_cast<tcflag_t>(CLOCAL | CREAD));
-        EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), 0u);
-        EXPECT_EQ(mode.c_cc[VMIN], 1);
+    for (const Case& c :
+         std::vector<Case>{{{300, 'E', 7, 1}, false, CS7, PARENB, 0, "7,E,1", B300},
+                           {{1200, 'O', 8, 2}, true, CS8, PARENB | PARODD, CSTOPB, "8,O,2", B1200},
+                           {{250000, 'N', 5, 1}, false, CS5, 0, 0, "5,N,1", kOtherSpeed},
+                           {{3000000, 'N', 6, 2}, true, CS6, 0, CSTOPB, "6,N,2", B3000000}}) {
+        serial::DeviceMode from;
+        from.cflag = CS8 | PARENB | PARODD | CSTOPB | CRTSCTS | B38400 | HUPCL;
+        from.lflag = ICANON | ECHO;
+        from.iflag = ICRNL | IXON;
+        serial::DeviceMode mode = serial::RawDeviceMode(c.settings, c.hardwareFlow, from);
+        EXPECT_EQ(mode.cflag & CSIZE, c.size);
+        EXPECT_EQ(mode.cflag & (PARENB | PARODD), c.parity);
+        EXPECT_EQ(mode.cflag & CSTOPB, c.stop);
+        EXPECT_EQ((mode.cflag & CRTSCTS) != 0, c.hardwareFlow);
+        EXPECT_EQ(mode.cflag & (CLOCAL | CREAD | HUPCL),
+                  static_cast<tcflag_t>(CLOCAL | CREAD | HUPCL));
+        // A speed of the system's table by its code, any other in baud beside the flags.
+        EXPECT_EQ(mode.cflag & CBAUD, c.speedCode);
+        EXPECT_EQ(mode.ospeed, static_cast<uint32_t>(c.settings.baud));
+        EXPECT_EQ(mode.ispeed, static_cast<uint32_t>(c.settings.baud));
+        EXPECT_EQ(mode.lflag & (ICANON | ECHO), 0u);
+        EXPECT_EQ(mode.iflag & (ICRNL | IXON), 0u);
+        EXPECT_EQ(mode.cc[VMIN], 1);
+        EXPECT_EQ(serial::FrameText(mode), c.frame);
+        // A device that cannot take the frame keeps its own.
+        EXPECT_EQ(serial::FrameText(serial::WithFrameOf(mode, from)), "8,O,2");
     }
+}
+
+TEST(OpenText, ASpeedReadBackMayDifferByTwoPercentAtMost) {
+    EXPECT_TRUE(serial::SpeedCloseEnough(115200, 115200));
+    EXPECT_TRUE(serial::SpeedCloseEnough(250000, 245000));
+    EXPECT_TRUE(serial::SpeedCloseEnough(250000, 255000));
+    EXPECT_FALSE(serial::SpeedCloseEnough(250000, 244999));
+    EXPECT_FALSE(serial::SpeedCloseEnough(12345678, 4000000));
+    EXPECT_FALSE(serial::SpeedCloseEnough(9600, 0));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,11 +18,33 @@
 #include <sstream>
 #include <thread>
 
+#include "nattern/serial/device_mode.h"
 #include "tests/support/tmux_server.h"
 
 namespace {
 
 using testing_support::TmuxServer;
+
+// The processor time that a process has used so far.
+long long CpuNanoseconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = 0;
+    stat >> ns;
+    return ns;
+}
+
+// A port on this machine where nobody listens (until someone is started there).
+sockaddr_in FreeLoopbackPort() {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    close(listener);
+    return address;
+}
 
 std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,6 +98,9 @@ class NatternOnALine : public ::testing::Test {
         }
         if (slave_ >= 0) {
             close(slave_);
+        }
+        for (int slave : oldSlaves_) {
+            close(slave);
         }
         std::filesystem::remove_all(dir_);
     }
@@ -149,6 +175,20 @@ class NatternOnALine : public ::testing::Test {
             }
         }
     }
+    // The remote's side of a new pseudo-terminal pair; the slave's path, the slave kept open.
+    std::string NewLine() {
+        if (master_ >= 0) {
+            close(master_);
+        }
+        int slave = -1;
+        EXPECT_EQ(openpty(&master_, &slave, nullptr, nullptr, nullptr), 0);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
+        oldSlaves_.push_back(slave);
+        return ttyname(slave);
+    }
+    std::string Stderr() { return Slurp(dir_ / "stderr.txt"); }
     std::string EndAndWait() {
         pane_->Keys({"F10"});
         pane_->WaitFor("Choice ==>");
@@ -160,6 +200,7 @@ class NatternOnALine : public ::testing::Test {
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;
+    std::vector<int> oldSlaves_;
     TmuxServer tmux_;
     int runs_ = 0;
     std::unique_ptr<Pane> pane_;
@@ -280,19 +321,14 @@ TEST_F(NatternOnALine, PrinterEchoGoesToTheLpt1File) {
     EXPECT_EQ(FileOnceItHolds(dir_ / "printer.txt", "ok\r\nfine\r\n"), "ok\r\nfine\r\n");
 }
 
-TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedAndTheTerminalGoesOn) {
-    Start();
+TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedOnceWithoutReconnecting) {
+    Start("--no-reconnect");
     Connect();
     close(master_);
     master_ = -1;
     pane_->WaitFor("<< WARNING: I/O error >>;");
     int pid = pane_->ProgramPid();
-    auto cpu = [pid] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-        long long ns = 0;
-        stat >> ns;
-        return ns;
-    };
+    auto cpu = [pid] { return CpuNanoseconds(pid); };
     long long before = cpu();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(cpu() - before, 50'000'000) << "the terminal spins on a closed line";
@@ -318,14 +354,7 @@ TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError
         std::string reason;
     };
     std::ofstream(dir_ / "plain.txt") << "x";
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    close(listener);  // a port on this machine where nobody listens
+    sockaddr_in address = FreeLoopbackPort();
     std::string refused = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     for (const Case& c : std::vector<Case>{
              {(dir_ / "plain.txt").string(), "*** ERROR #  64   FROM LINE #  3630  ***",
@@ -344,5 +373,303 @@ TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError
             << c.com1 << ": " << Slurp(dir_ / "stderr.txt");
     }
 }
+
+namespace line_use {
+
+termios ModeOf(int fd) {
+    termios mode{};
+    tcgetattr(fd, &mode);
+    return mode;
+}
+
+// A mode that nattern would never set: cooked, echoing, 9600 baud.
+void SetCookedMode(int fd) {
+    termios mode = ModeOf(fd);
+    mode.c_lflag |= ICANON | ECHO;
+    mode.c_iflag |= ICRNL;
+    mode.c_oflag |= OPOST;
+    cfsetispeed(&mode, B9600);
+    cfsetospeed(&mode, B9600);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &mode), 0);
+}
+
+void ExpectCookedMode(int fd, const std::string& when) {
+    termios mode = ModeOf(fd);
+    EXPECT_EQ(cfgetospeed(&mode), B9600) << when;
+    EXPECT_TRUE(mode.c_lflag & ICANON) << when;
+    EXPECT_TRUE(mode.c_lflag & ECHO) << when;
+    EXPECT_TRUE(mode.c_oflag & OPOST) << when;
+}
+
+TEST_F(NatternOnALine, TheLineOpensAgainOnTheSamePseudoTerminalInOneRunAndInTheNext) {
+    Start();
+    Connect();
+    pane_->Keys({"F1"});
+    pane_->WaitFor("DESCRIPTION");
+    Connect();
+    pane_->Keys({"o", "k"});
+    EXPECT_EQ(ReadLine(2), "ok");
+    EXPECT_EQ(EndAndWait().find("ERROR #"), std::string::npos);
+    Start();
+    Connect();
+    pane_->Keys({"F10"});
+    std::string screen = pane_->WaitFor("Choice ==>");
+    EXPECT_EQ(screen.find("ERROR #"), std::string::npos) << screen;
+    pane_->Keys({"6"});
+    pane_->WaitFor("exit-status=0");
+    // What the pseudo-terminal could not take is said once, after the screen closed.
+    EXPECT_EQ(Stderr(), "nattern: " + slavePath_ + " keeps 8,N,1 (it cannot take 7,E,1)\n");
+}
+
+TEST_F(NatternOnALine, TheDevicesSettingsComeBackAtTheEndAtARestartAndOnASignal) {
+    SetCookedMode(slave_);
+    Start();
+    Connect();
+    termios opened = ModeOf(slave_);
+    EXPECT_EQ(cfgetospeed(&opened), B300);
+    EXPECT_FALSE(ModeOf(slave_).c_lflag & ICANON);
+    pane_->Keys({"F1"});
+    pane_->WaitFor("DESCRIPTION");
+    ExpectCookedMode(slave_, "after a restart");
+    Connect();
+    EndAndWait();
+    ExpectCookedMode(slave_, "at the end");
+    Start();
+    Connect();
+    kill(pane_->ProgramPid(), SIGHUP);
+    pane_->WaitFor("exit-status=");
+    ExpectCookedMode(slave_, "after SIGHUP");
+}
+
+TEST_F(NatternOnALine, ALineHeldByAnotherProgramIsLeftAloneAndReported) {
+    SetCookedMode(slave_);
+    ASSERT_EQ(flock(slave_, LOCK_EX | LOCK_NB), 0);  // as another serial program holds it
+    Start();
+    Connect();
+    pane_->WaitFor("<< WARNING: I/O error >>;");
+    ExpectCookedMode(slave_, "while held elsewhere");
+    EndAndWait();
+    EXPECT_EQ(Stderr(), "nattern: " + slavePath_ + " is in use by another program\n");
+    flock(slave_, LOCK_UN);
+
+    // A second nattern on a line that the first holds.
+    Start();
+    Connect();
+    auto first = std::move(pane_);
+    Start();
+    Connect();
+    pane_->WaitFor("<< WARNING: I/O error >>;");
+    EndAndWait();
+    EXPECT_EQ(Stderr(), "nattern: " + slavePath_ + " is in use by another program\n");
+    first->Keys({"h", "i"});
+    EXPECT_EQ(ReadLine(2), "hi");
+}
+
+TEST_F(NatternOnALine, SpeedsOutsideTheSystemsTableReachTheDevice) {
+    Start("COM1:250000,N,8,1");
+    Connect();
+    nattern::serial::DeviceMode mode;
+    ASSERT_EQ(nattern::serial::ReadDeviceMode(slave_, mode), 0);
+    EXPECT_EQ(mode.ospeed, 250000u);
+    EXPECT_EQ(mode.ispeed, 250000u);
+    EXPECT_EQ(EndAndWait().find("ERROR #"), std::string::npos);
+}
+
+TEST_F(NatternOnALine, BadStartUpWordsAndTheProgramsOwnTerminalAreRefusedBeforeTheScreen) {
+    struct Case {
+        std::string arguments;
+        std::string com1;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"COM1:0,N,8,1", slavePath_, "nattern: 'COM1:0,N,8,1': 0 is not a speed in baud"},
+             {"COM1:fast,N,8,1", slavePath_, "nattern: not an open text of the line"},
+             {"--flow xonxoff", slavePath_, "nattern: --flow takes rtscts or none, not 'xonxoff'"},
+             {"--flow", slavePath_, "nattern: --flow needs a word"},
+             {"", "/dev/tty", "nattern: COM1=/dev/tty is the terminal that nattern runs in"},
+         }) {
+        std::string session = "run" + std::to_string(runs_++);
+        tmux_.Start(session, dir_.string(), NATTERN_BINARY, {"COM1=" + c.com1}, "",
+                    c.arguments + " 2>stderr.txt");
+        tmux_.WaitFor(session, "exit-status=2");
+        EXPECT_EQ(Stderr().rfind(c.message, 0), 0u) << c.arguments << ": " << Stderr();
+    }
+}
+
+// The device the way a USB adapter's stable name is: a link that goes when the adapter is
+// pulled and comes back, to another device, when it is put back.
+TEST_F(NatternOnALine, ALineThatGoesAndComesBackThreeTimesLosesNoCapturedByte) {
+    std::filesystem::path link = dir_ / "ttyADAPTER";
+    std::filesystem::create_symlink(slavePath_, link);
+    Start("COM1:115200,N,8,1", link.string());
+    CaptureInto("CAP.TXT");
+    std::string expected;
+    for (int round = 0; round < 3; ++round) {
+        std::string before = "before " + std::to_string(round) + ";";
+        Remote(before);
+        pane_->WaitFor(before);
+        expected += before;
+        std::filesystem::remove(link);
+        close(master_);
+        master_ = -1;
+        // The message is longer than what is left of the row.
+        std::string lost = pane_->WaitFor("<Line lost -- waiting for");
+        std::erase(lost, '\n');
+        EXPECT_NE(lost.find("<Line lost -- waiting for " + link.string() + ">"), std::string::npos)
+            << lost;
+        std::filesystem::path fresh = dir_ / "fresh";
+        std::filesystem::create_symlink(NewLine(), fresh);
+        auto returned = std::chrono::steady_clock::now();
+        std::filesystem::rename(fresh, link);
+        // Each round starts on a cleared screen.
+        std::string screen;
+        while ((screen = pane_->Screen()).find("<Line back>") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now() - returned, std::chrono::seconds(3))
+                << screen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - returned, std::chrono::seconds(1));
+        std::string after = "after " + std::to_string(round) + ";";
+        Remote(after);
+        pane_->WaitFor(after);
+        expected += after;
+        pane_->Keys({"F10"});
+        pane_->WaitFor("Choice ==>");
+        pane_->Keys({"4"});
+        pane_->WaitFor("COMMUNICATION CONTINUES");
+    }
+    EndAndWait();
+    EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), expected + "\x1a");
+}
+
+TEST_F(NatternOnALine, WaitingForALostLineTakesNoTimeOfTheProcessor) {
+    Start();
+    Connect();
+    close(master_);
+    master_ = -1;
+    pane_->WaitFor("<Line lost -- waiting for " + slavePath_ + ">");
+    int pid = pane_->ProgramPid();
+    auto cpu = [pid] { return CpuNanoseconds(pid); };
+    long long before = cpu();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_LT(cpu() - before, 10'000'000) << "more than 1% of a core while waiting";
+    pane_->Keys({"F10"});
+    pane_->WaitFor("Choice ==>");
+}
+
+// A remote that stops reading in the middle of a send: after the time-out and Enter, the send
+// goes on from the first byte that had not gone out.
+TEST_F(NatternOnALine, ASendThatTimedOutGoesOnWithoutLosingAByte) {
+    std::string file;
+    for (int i = 0; i < 200000; ++i) {
+        file.push_back(static_cast<char>('a' + i % 26));  // no carriage return: no pacing
+    }
+    std::ofstream(dir_ / "BIG.TXT", std::ios::binary) << file;
+    Start("COM1:115200,N,8,1");
+    pane_->Keys({"x"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"2"});
+    pane_->WaitFor("[dev:]Filename[.ext]? -->");
+    pane_->Keys({"big.txt", "Enter"});
+    pane_->WaitFor("has been opened for transmission");
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"4"});
+    pane_->WaitFor("COMMUNICATION BEGINS");
+    pane_->Keys({"F6"});
+    std::string received = ReadLine(1000);
+    tmux_.WaitFor(pane_->name, "A device timeout error has occurred.", 15);
+    pane_->Keys({"Enter"});
+    received += ReadLine(file.size() - received.size(), 20000);
+    EXPECT_EQ(received.size(), file.size());
+    EXPECT_TRUE(received == file);
+    pane_->WaitFor("transmission completed");
+}
+
+TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothWays) {
+    if (std::system("command -v ser2net >/dev/null") != 0) {
+        GTEST_SKIP() << "ser2net is not installed";
+    }
+    sockaddr_in address = FreeLoopbackPort();
+    std::string port = std::to_string(ntohs(address.sin_port));
+    std::ofstream(dir_ / "ser2net.yaml")
+        << "connection: &line\n  accepter: telnet(rfc2217),tcp,127.0.0.1," << port
+        << "\n  connector: serialdev," << slavePath_ << ",9600n81,local\n";
+    std::string server = "server" + std::to_string(runs_++);
+    tmux_.Start(server, dir_.string(), "ser2net", {}, "",
+                "-n -c ser2net.yaml -P " + (dir_ / "ser2net.pid").string());
+    // The server is up once it takes a connection.
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        up = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(probe);
+        if (!up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    ASSERT_TRUE(up) << tmux_.Screen(server);
+
+    std::string all;
+    for (int c = 0; c < 256; ++c) {
+        all.push_back(static_cast<char>(c));
+    }
+    std::string sendable = all;
+    sendable.erase(0x1a, 1);  // a send file ends at its first 1Ah
+    std::ofstream(dir_ / "ALL.BIN", std::ios::binary) << sendable;
+    Start("COM1:115200,O,8,2", "rfc2217:127.0.0.1:" + port);
+    CaptureInto("CAP.BIN");
+    // The settings reach the device through the server; a pseudo-terminal keeps its 8 bits and
+    // no parity, but takes the speed, the stop bits and the odd-parity flag.
+    auto set = [&] {
+        termios mode = ModeOf(slave_);
+        return cfgetospeed(&mode) == B115200 && (mode.c_cflag & CSTOPB) && (mode.c_cflag & PARODD);
+    };
+    for (int i = 0; i < 200 && !set(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(set());
+    Remote(all);
+    pane_->WaitFor("<Capture on>");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pane_->Keys({"F5"});
+    pane_->WaitFor("<Capture off>");
+
+    pane_->Keys({"F10"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"2"});
+    pane_->WaitFor("[dev:]Filename[.ext]? -->");
+    pane_->Keys({"all.bin", "Enter"});
+    pane_->WaitFor("Choice ==>");
+    pane_->Keys({"4"});
+    pane_->WaitFor("COMMUNICATION CONTINUES");
+    pane_->Keys({"F6"});
+    std::string sent = ReadLine(14);  // up to the carriage return, where the pacing waits
+    Remote("\x11");
+    sent += ReadLine(sendable.size() - sent.size());
+    EXPECT_TRUE(sent == sendable) << sent.size();
+    pane_->WaitFor("transmission completed");
+    pane_->Keys({"C-z"});
+    EXPECT_EQ(ReadLine(1), "\x1a");
+    pane_->Keys({"F7"});
+    pane_->WaitFor("<DTR off>");
+    pane_->Keys({"F11"});
+    pane_->WaitFor("<RTS off>");
+    EndAndWait();
+    EXPECT_TRUE(Slurp(dir_ / "CAP.BIN") == all + "\x1a") << Slurp(dir_ / "CAP.BIN").size();
+    kill(tmux_.ProgramPid(server), SIGTERM);
+    tmux_.WaitFor(server, "exit-status=");  // it removes its own files as it ends
+}
+
+TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
+    Start();
+    Connect();
+    pane_->Keys({"F7"});
+    pane_->WaitFor("*** ERROR #  64   FROM LINE #  3870  ***");
+    pane_->Keys({"F11"});
+    pane_->WaitFor("*** ERROR #  64   FROM LINE #  3875  ***");
+    EndAndWait();
+}
+
+}  // namespace line_use
 
 }  // namespace
