@@ -72,7 +72,7 @@ StepError CopyRegularFile(const FileMove& move, const struct stat& info, TempFil
     if (!in.valid()) {
         return SourceFailure(message::kOpenError);
     }
-    if (!temp.CreateFile() || !watch.Watch(temp) || !temp.TakeOwnerAndMode(info)) {
+    if (!temp.CreateFile() || !watch.Watch(temp)) {
         return DestFailure(message::kCreateError);
     }
     posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -81,7 +81,11 @@ StepError CopyRegularFile(const FileMove& move, const struct stat& info, TempFil
     if (!copied) {
         return DestFailure(message::kAccessDenied);
     }
-    // After the data: a write takes file capabilities off.
+    // After the data, as a write takes the set-user-ID bit and file capabilities off, and
+    // before the attributes, as a change of owner takes capabilities off too.
+    if (!temp.TakeOwnerAndMode(info)) {
+        return DestFailure(message::kCreateError);
+    }
     if (const StepError error = AttributeFailure(CopyAttributes(in.get(), temp.fd()))) {
         return error;
     }

@@ -21,11 +21,12 @@ namespace {
 void Export(const BatchRequest& request, std::ostream& out) {
     CompanyBooks books;
     LoadBooksForReading(books, request.company, request.closed);
-    std::vector<TransactionRecord> records = PeriodRecords(books);
-    std::string text = request.format == ExportFormat::kCsv
-                           ? CsvExport(books.chart, records)
-                           : HledgerExport(books.chart, records, request.periodDigits);
-    out << text;
+    PeriodRecords records(books);
+    if (request.format == ExportFormat::kCsv) {
+        WriteCsvExport(out, books.chart, records);
+    } else {
+        WriteHledgerExport(out, books.chart, records, request.periodDigits);
+    }
     if (!out.flush()) {
         throw BatchFailure("standard output: cannot write");
     }

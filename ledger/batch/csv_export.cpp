@@ -49,12 +49,11 @@ std::string Row(const ChartOfAccounts& chart, const TransactionRecord& record, s
 
 }  // namespace
 
-std::string CsvExport(const ChartOfAccounts& chart, const std::vector<TransactionRecord>& records) {
-    std::string csv = kHeader;
-    for (size_t k = 1; k <= records.size(); ++k) {
-        csv += Row(chart, records[k - 1], k);
+void WriteCsvExport(std::ostream& out, const ChartOfAccounts& chart, const PeriodRecords& records) {
+    out << kHeader;
+    for (int k = 1; k <= records.Count(); ++k) {
+        out << Row(chart, records.Record(k), static_cast<size_t>(k));
     }
-    return csv;
 }
 
 }  // namespace ledger::batch

@@ -21,18 +21,16 @@ std::string IsoText(const std::chrono::year_month_day& day) {
 
 }  // namespace
 
-std::vector<TransactionRecord> PeriodRecords(CompanyBooks& books) {
+PeriodRecords::PeriodRecords(CompanyBooks& books) : books_(books) {
     OpenTransactions(books);
-    std::vector<TransactionRecord> records;
     if (books.transactions.Length() > 0) {
-        RecordView view(books.transactions);
-        records.reserve(static_cast<size_t>(view.RecordCount()));
-        for (int k = 1; k <= view.RecordCount(); ++k) {
-            records.push_back(view.Record(k));
-        }
+        view_.emplace(books.transactions);
     }
-    books.CloseAllFiles();
-    return records;
+}
+
+PeriodRecords::~PeriodRecords() {
+    view_.reset();
+    books_.CloseAllFiles();
 }
 
 std::optional<std::string> IsoDate(std::string_view mmddyy) {

@@ -6,11 +6,27 @@
 #include <vector>
 
 #include "ledger/data/company.h"
+#include "ledger/data/record_view.h"
 
 namespace ledger::batch {
 
-// Every record of the period's TransactionsFile in Key# order (none when there is no file).
-std::vector<TransactionRecord> PeriodRecords(CompanyBooks& books);
+// The period's TransactionsFile as the exports read it: record by record in Key# order, where
+// it lies, so that an export of a large period holds no copy of it.
+class PeriodRecords {
+  public:
+    // Opens the company's file; no file, or an empty one, has no records.
+    explicit PeriodRecords(CompanyBooks& books);
+    ~PeriodRecords();
+    PeriodRecords(const PeriodRecords&) = delete;
+    PeriodRecords& operator=(const PeriodRecords&) = delete;
+
+    int Count() const { return view_ ? view_->RecordCount() : 0; }
+    TransactionRecord Record(int k) const { return view_->Record(k); }
+
+  private:
+    CompanyBooks& books_;
+    std::optional<RecordView> view_;
+};
 
 // MMDDYY as YYYY-MM-DD, or nothing when it is not a day of the calendar.
 std::optional<std::string> IsoDate(std::string_view mmddyy);

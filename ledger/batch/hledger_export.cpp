@@ -1,8 +1,11 @@
 #include "ledger/batch/hledger_export.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <tuple>
+#include <compare>
+#include <optional>
+#include <set>
 
 #include "ledger/batch/export_text.h"
 
@@ -105,7 +108,7 @@ std::string Posting(const std::string& account, long long cents, const std::stri
 }
 
 struct Line {
-    const TransactionRecord* record;
+    TransactionRecord record;
     std::string date;  // the day it is booked on
     long long cents;
     std::string note;
@@ -118,19 +121,13 @@ std::string AccountDirective(const std::string& name, const char* type) {
 }
 
 std::string DirectiveLines(const ChartOfAccounts& chart, const std::map<int, std::string>& names,
-                           const std::vector<Line>& lines) {
+                           const std::set<int>& unknown) {
     std::string text = "commodity $\n\n";
     ChartPlace place;
     for (const Account& account : chart.accounts) {
         text += AccountDirective(names.at(account.AccountNumber), NameOf(place.Of(account)).type);
     }
-    std::map<int, bool> unknown;
-    for (const Line& line : lines) {
-        if (!names.contains(line.record->AccountNumber())) {
-            unknown[line.record->AccountNumber()] = true;
-        }
-    }
-    for (const auto& [number, used] : unknown) {
+    for (int number : unknown) {
         text += AccountDirective(UnknownAccountName(number), "E");
     }
     return text + AccountDirective(kUnbalancedAccount, "E");
@@ -145,32 +142,45 @@ std::string PeriodDay(const std::string& periodDigits) {
     return IsoDate(first).value_or("2000-01-01");
 }
 
-std::vector<Line> BookedLines(const std::vector<TransactionRecord>& records,
-                              const std::string& periodDay) {
-    std::vector<Line> lines;
-    for (const TransactionRecord& record : records) {
-        if (record.AccountNumber() == 0) {
-            continue;
-        }
-        std::optional<std::string> date = IsoDate(record.DateField);
-        std::string note = Plain(ExportText(record.Detail));
-        if (!date) {
-            note += (note.empty() ? "" : ", ") + std::string("stored date ") +
-                    Plain(ExportText(record.DateField));
-        }
-        lines.push_back(
-            {&record, date.value_or(periodDay), std::llround(record.Amount()), std::move(note)});
+// A record with an account as the journal books it; nothing for one without.
+std::optional<Line> BookedLine(TransactionRecord record, const std::string& periodDay) {
+    if (record.AccountNumber() == 0) {
+        return std::nullopt;
     }
-    return lines;
+    std::optional<std::string> date = IsoDate(record.DateField);
+    std::string note = Plain(ExportText(record.Detail));
+    if (!date) {
+        note += (note.empty() ? "" : ", ") + std::string("stored date ") +
+                Plain(ExportText(record.DateField));
+    }
+    long long cents = std::llround(record.Amount());
+    return Line{std::move(record), date.value_or(periodDay), cents, std::move(note)};
+}
+
+// What the header of the journal needs from a pass over the records: the accounts not in the
+// chart, and the earliest day booked.
+struct RecordSurvey {
+    std::set<int> unknown;
+    std::string earliest;
+};
+
+RecordSurvey Survey(const std::map<int, std::string>& names, const PeriodRecords& records,
+                    const std::string& periodDay) {
+    RecordSurvey survey{{}, periodDay};
+    for (int k = 1; k <= records.Count(); ++k) {
+        if (std::optional<Line> line = BookedLine(records.Record(k), periodDay)) {
+            if (!names.contains(line->record.AccountNumber())) {
+                survey.unknown.insert(line->record.AccountNumber());
+            }
+            survey.earliest = std::min(survey.earliest, line->date);
+        }
+    }
+    return survey;
 }
 
 std::string OpeningTransaction(const ChartOfAccounts& chart,
                                const std::map<int, std::string>& names,
-                               const std::vector<Line>& lines, const std::string& periodDay) {
-    std::string earliest = periodDay;
-    for (const Line& line : lines) {
-        earliest = std::min(earliest, line.date);
-    }
+                               const std::string& earliest) {
     std::string text = DayBefore(earliest) + " opening balances\n";
     for (const Account& account : chart.accounts) {
         long long cents = std::llround(account.Balance);
@@ -182,7 +192,7 @@ std::string OpeningTransaction(const ChartOfAccounts& chart,
 }
 
 std::string Header(const Line& first) {
-    const TransactionRecord& record = *first.record;
+    const TransactionRecord& record = first.record;
     std::string reference = SingleBlanks(Plain(ExportText(record.CrossReference)));
     bool code = !reference.empty() && reference.find_first_of("()") == std::string::npos;
     std::string description = ExportText(record.JournalCode) +
@@ -202,7 +212,7 @@ std::string Transaction(const std::map<int, std::string>& names, const std::vect
     std::string text = "\n" + Header(group.front());
     long long sum = 0;
     for (const Line& line : group) {
-        text += Posting(NameFor(names, line.record->AccountNumber()), line.cents, line.note);
+        text += Posting(NameFor(names, line.record.AccountNumber()), line.cents, line.note);
         sum += line.cents;
     }
     if (!balanced) {
@@ -211,41 +221,71 @@ std::string Transaction(const std::map<int, std::string>& names, const std::vect
     return text;
 }
 
-using GroupKey = std::tuple<std::string, std::string, std::string>;
+// A record's journal, date and cross reference as they are stored, and its Key#.
+struct GroupedRecord {
+    std::array<char, 14> key;
+    int record;
+    auto operator<=>(const GroupedRecord&) const = default;
+};
 
-// The lines by journal, date and cross reference, in the order each group first appears.
-std::vector<std::vector<Line>> Groups(const std::vector<Line>& lines) {
-    std::map<GroupKey, size_t> where;
-    std::vector<std::vector<Line>> groups;
-    for (const Line& line : lines) {
-        const TransactionRecord& record = *line.record;
-        GroupKey key{record.JournalCode, record.DateField, record.CrossReference};
-        auto [found, fresh] = where.emplace(key, groups.size());
-        if (fresh) {
-            groups.emplace_back();
+// The records of one group, by Key#, and the Key# of its first.
+struct Group {
+    size_t begin;
+    size_t end;
+    int first;
+};
+
+// The records with an account by journal, date and cross reference, each group's records in
+// Key# order, the groups in the order each first appears: only a key and a number are held per
+// record, so that a period of any size is grouped in little room.
+std::vector<GroupedRecord> GroupedRecords(const PeriodRecords& records) {
+    std::vector<GroupedRecord> grouped;
+    for (int k = 1; k <= records.Count(); ++k) {
+        TransactionRecord record = records.Record(k);
+        if (record.AccountNumber() == 0) {
+            continue;
         }
-        groups[found->second].push_back(line);
+        GroupedRecord entry{{}, k};
+        std::string key = record.JournalCode + record.DateField + record.CrossReference;
+        key.resize(entry.key.size(), ' ');
+        std::copy(key.begin(), key.end(), entry.key.begin());
+        grouped.push_back(entry);
     }
+    std::sort(grouped.begin(), grouped.end());
+    return grouped;
+}
+
+std::vector<Group> Groups(const std::vector<GroupedRecord>& grouped) {
+    std::vector<Group> groups;
+    for (size_t i = 0; i < grouped.size(); ++i) {
+        if (i == 0 || grouped[i].key != grouped[i - 1].key) {
+            groups.push_back({i, i, grouped[i].record});
+        }
+        groups.back().end = i + 1;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.first < b.first; });
     return groups;
 }
 
-std::string PeriodTransactions(const std::map<int, std::string>& names,
-                               const std::vector<Line>& lines) {
-    std::string text;
-    for (const std::vector<Line>& group : Groups(lines)) {
+void WritePeriodTransactions(std::ostream& out, const std::map<int, std::string>& names,
+                             const PeriodRecords& records, const std::string& periodDay) {
+    std::vector<GroupedRecord> grouped = GroupedRecords(records);
+    for (const Group& where : Groups(grouped)) {
+        std::vector<Line> group;
         long long sum = 0;
-        for (const Line& line : group) {
-            sum += line.cents;
+        for (size_t i = where.begin; i < where.end; ++i) {
+            group.push_back(*BookedLine(records.Record(grouped[i].record), periodDay));
+            sum += group.back().cents;
         }
         if (sum == 0) {
-            text += Transaction(names, group, true);
+            out << Transaction(names, group, true);
             continue;
         }
         for (const Line& line : group) {
-            text += Transaction(names, {line}, false);
+            out << Transaction(names, {line}, false);
         }
     }
-    return text;
 }
 
 }  // namespace
@@ -266,14 +306,14 @@ std::string UnknownAccountName(int number) {
     return "equity:not in the chart:" + std::to_string(number);
 }
 
-std::string HledgerExport(const ChartOfAccounts& chart,
-                          const std::vector<TransactionRecord>& records,
-                          const std::string& periodDigits) {
+void WriteHledgerExport(std::ostream& out, const ChartOfAccounts& chart,
+                        const PeriodRecords& records, const std::string& periodDigits) {
     std::map<int, std::string> names = JournalAccountNames(chart);
     std::string periodDay = PeriodDay(periodDigits);
-    std::vector<Line> lines = BookedLines(records, periodDay);
-    return DirectiveLines(chart, names, lines) + "\n" +
-           OpeningTransaction(chart, names, lines, periodDay) + PeriodTransactions(names, lines);
+    RecordSurvey survey = Survey(names, records, periodDay);
+    out << DirectiveLines(chart, names, survey.unknown) << "\n"
+        << OpeningTransaction(chart, names, survey.earliest);
+    WritePeriodTransactions(out, names, records, periodDay);
 }
 
 }  // namespace ledger::batch

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <string>
-#include <vector>
 
+#include "ledger/batch/export_text.h"
 #include "ledger/data/chart.h"
-#include "ledger/data/transaction_record.h"
 
 namespace ledger::batch {
 
@@ -24,8 +24,7 @@ inline constexpr const char* kUnbalancedAccount = "equity:unbalanced";
 // records (those with an account) grouped into transactions by journal, date and cross
 // reference where they balance, each alone against equity:unbalanced where they do not. A
 // record without a calendar date is dated the period end (MMDDYY) and keeps its date in a note.
-std::string HledgerExport(const ChartOfAccounts& chart,
-                          const std::vector<TransactionRecord>& records,
-                          const std::string& periodDigits);
+void WriteHledgerExport(std::ostream& out, const ChartOfAccounts& chart,
+                        const PeriodRecords& records, const std::string& periodDigits);
 
 }  // namespace ledger::batch

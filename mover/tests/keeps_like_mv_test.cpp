@@ -119,6 +119,20 @@ std::string Portrait(const fs::path& directory, Access access = Access::kCompare
     return out.str();
 }
 
+// The extended attributes of the named files, without the names, as getfattr dumps them.
+std::string AttributesOf(const fs::path& directory, const std::vector<std::string>& names) {
+    std::string dump;
+    for (const std::string& name : names) {
+        std::istringstream lines(ToolOutput(directory, "getfattr -h -d -m - -- '" + name + "'"));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("# file: ")) {
+                dump += line + "\n";
+            }
+        }
+    }
+    return dump;
+}
+
 // A kind of file: how it is made in a directory, the names given to mv, and the pattern given
 // to mover for the same files.
 struct Kind {
@@ -162,6 +176,16 @@ void MakeAttributes(const fs::path& dir) {
     SetTimes(dir / "X.DAT");
 }
 
+// A program that may bind low ports: the capability that a write or a change of owner takes off.
+void MakeCapability(const fs::path& dir) {
+    WriteFile(dir / "C.DAT", "a program");
+    ASSERT_EQ(chown((dir / "C.DAT").c_str(), 65534, 65534), 0);
+    RunInShell(dir,
+               "setfattr -n security.capability -v "
+               "0x0100000200040000000000000000000000000000 C.DAT");
+    SetTimes(dir / "C.DAT");
+}
+
 void MakeAccessAcl(const fs::path& dir) {
     WriteFile(dir / "P.DAT", "private");
     RunInShell(dir, "setfacl -m u:65534:r,g:65534:rw,m::rw P.DAT");
@@ -202,6 +226,7 @@ const Kind kKinds[] = {
     {"hole at the end", MakeSparse(8 * kMiB, {0}), {"S.DAT"}, "S.DAT"},
     {"1 GiB with holes", MakeSparse(1024 * kMiB, {0, 300 * kMiB, 1000 * kMiB}), {"S.DAT"}, "S.DAT"},
     {"user, security and trusted attributes", MakeAttributes, {"X.DAT"}, "X.DAT"},
+    {"file capability", MakeCapability, {"C.DAT"}, "C.DAT"},
     {"access ACL", MakeAccessAcl, {"P.DAT"}, "P.DAT"},
     {"ACL from a directory's default", MakeInheritedAcl, {"INHERIT/I.DAT"}, "INHERIT/I.DAT"},
     {"two names, both moved", MakeLinks(2), {"L1.DAT", "L2.DAT"}, "*.DAT"},
@@ -248,9 +273,12 @@ TEST_P(KeepsLikeMvTest, LeavesWhatMvLeaves) {
     }
 
     std::string mv_names;
+    std::vector<std::string> moved_names;
     for (const std::string& name : kind.names) {
         mv_names += " '" + name + "'";
+        moved_names.push_back(fs::path(name).filename().string());
     }
+    const std::string attributes = AttributesOf(from / "mover", kind.names);
     RunInShell(from / "mv", "mv --" + mv_names + " '" + (to / "mv").string() + "'");
     const MoverResult result =
         RunMover({kind.pattern, "B:"}, from / "mover", {"DRIVE_B=" + (to / "mover").string()});
@@ -258,6 +286,7 @@ TEST_P(KeepsLikeMvTest, LeavesWhatMvLeaves) {
     EXPECT_EQ(result.exit_status, 18) << result.out << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(Portrait(to / "mover"), Portrait(to / "mv"));
+    EXPECT_EQ(AttributesOf(to / "mover", moved_names), attributes);
     EXPECT_EQ(Portrait(from / "mover", Access::kIgnored), Portrait(from / "mv", Access::kIgnored));
 }
 
