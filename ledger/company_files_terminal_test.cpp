@@ -14,6 +14,7 @@
 
 #include "ledger/data/chart_file.h"
 #include "ledger/data/transaction_record.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
 namespace ledger {
@@ -34,8 +35,7 @@ class CompanyFilesSession : public ::testing::Test {
         if (!testing_support::TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
-        std::string pattern = (fs::temp_directory_path() / "ledger-tty-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testing_support::MakeTempDirectory("ledger-tty");
         Write("ACME.GL1", "Acme Trading\r\n");
         Write("ACME.GL2", FormatChart(kChart));
     }

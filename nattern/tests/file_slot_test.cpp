@@ -1,13 +1,13 @@
 #include "nattern/file_slot.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "nattern/nattern_error.h"
 #include "nattern/tests/nattern_harness.h"
+#include "tests/support/tmpfs_mount.h"
 
 namespace nattern {
 namespace {
@@ -94,11 +94,11 @@ TEST(FileSlot, AReadOnlyDirectoryRefusesTheCapture) {
 // file keeps only whole records.
 TEST(FileSlot, RecordsThatDoNotFitOnTheDiskAreLostAndTheFileStaysWhole) {
     NatternHarness h;
-    std::filesystem::path mount = h.directory() / "small";
-    std::filesystem::create_directory(mount);
-    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") != 0) {
-        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const testing_support::TmpfsMount small(h.directory() / "small", "8k");
+    if (!small.mounted()) {
+        GTEST_SKIP() << testing_support::kMountNeedsRoot;
     }
+    const std::filesystem::path& mount = small.path();
     FileSlot slot;
     slot.OpenForWriting((mount / "C.TXT").string());
     int failures = 0;
@@ -110,7 +110,6 @@ TEST(FileSlot, RecordsThatDoNotFitOnTheDiskAreLostAndTheFileStaysWhole) {
     EXPECT_EQ(size % 128, 0u);
     EXPECT_EQ(size, static_cast<size_t>(100 - failures) * 128);
     CodeOf([&] { slot.Close(); });
-    umount(mount.c_str());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "nattern/serial/device_mode.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
 namespace {
@@ -82,9 +83,7 @@ class NatternOnALine : public ::testing::Test {
         if (!TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "nattern-pty-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testing_support::MakeTempDirectory("nattern-pty");
         ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
         fcntl(master_, F_SETFL, O_NONBLOCK);
         // The tmux server must not keep the remote's side open behind the test's back.
