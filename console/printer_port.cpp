@@ -49,7 +49,8 @@ void WriteAll(int fd, std::string_view bytes, const std::string& where) {
 
 class FilePrinterSink : public PrinterSink {
   public:
-    explicit FilePrinterSink(std::string path) : path_(std::move(path)) {}
+    FilePrinterSink(std::string path, bool followLink)
+        : path_(std::move(path)), followLink_(followLink) {}
     ~FilePrinterSink() override {
         if (fd_ >= 0) {
             close(fd_);
@@ -58,7 +59,14 @@ class FilePrinterSink : public PrinterSink {
 
     void Send(std::string_view bytes) override {
         if (fd_ < 0) {
-            fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (followLink_ ? 0 : O_NOFOLLOW);
+            fd_ = open(path_.c_str(), flags, 0644);
+            if (fd_ < 0 && errno == ELOOP && !followLink_) {
+                throw PrinterError(ErrorNumberOf(ELOOP),
+                                   "printer " + path_ +
+                                       " is a symbolic link: the printer file is not written "
+                                       "through a link (name a path in LPT1 to print there)");
+            }
             if (fd_ < 0) {
                 FailPrinter(errno, path_);
             }
@@ -68,6 +76,8 @@ class FilePrinterSink : public PrinterSink {
 
   private:
     std::string path_;
+    // A path that the user gave is followed as given; the default name is not.
+    bool followLink_;
     int fd_ = -1;
 };
 
@@ -115,7 +125,7 @@ class PipePrinterSink : public PrinterSink {
 class PagerPrinterSink : public PrinterSink {
   public:
     PagerPrinterSink(std::string path, ReportViewer viewer)
-        : file_(path), path_(std::move(path)), viewer_(std::move(viewer)) {}
+        : file_(path, false), path_(std::move(path)), viewer_(std::move(viewer)) {}
 
     void BeginJob() override { job_.clear(); }
     void Send(std::string_view bytes) override {
@@ -142,17 +152,21 @@ class PagerPrinterSink : public PrinterSink {
     std::string notice_;
 };
 
-constexpr const char* kDefaultPrinter = "lpt1.txt";
-
 }  // namespace
 
 void FailPrinter(int error, const std::string& where) {
     throw PrinterError(ErrorNumberOf(error), "printer " + where + ": " + std::strerror(error));
 }
 
+namespace {
+
+constexpr const char* kDefaultPrinterFile = "lpt1.txt";
+
+}  // namespace
+
 std::string ConfiguredPrinterName() {
     const char* setting = std::getenv("LPT1");
-    return setting && *setting ? setting : kDefaultPrinter;
+    return setting && *setting ? setting : kDefaultPrinterFile;
 }
 
 std::unique_ptr<PrinterSink> OpenConfiguredPrinter(const ReportViewer& viewer) {
@@ -165,11 +179,12 @@ std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target, const Report
     }
     if (target == "pager") {
         if (viewer) {
-            return std::make_unique<PagerPrinterSink>(kDefaultPrinter, viewer);
+            return std::make_unique<PagerPrinterSink>(kDefaultPrinterFile, viewer);
         }
-        return std::make_unique<FilePrinterSink>(kDefaultPrinter);
+        return std::make_unique<FilePrinterSink>(kDefaultPrinterFile, false);
     }
-    return std::make_unique<FilePrinterSink>(target);
+    // The default name is made in a directory that others may write to as well.
+    return std::make_unique<FilePrinterSink>(target, target != kDefaultPrinterFile);
 }
 
 }  // namespace console
