@@ -151,7 +151,15 @@ Flow Receive(Nattern& n, bool& busy) {
     }
     if (n.terminal.Capturing) {
         AddToTransferCount(n.terminal, static_cast<int>(block->size()));
-        Flow written = Attempt(n, step::kWriteCapture, [&] { n.TransferFile.Write(*block); });
+        std::vector<Failure> lost;
+        Flow written =
+            Attempt(n, step::kWriteCapture, [&] { lost = n.TransferFile.Write(*block); });
+        // One report for each record lost.
+        for (const Failure& record : lost) {
+            if (written.GoesOn()) {
+                written = GeneralErrorReport(n, record.code, step::kWriteCapture);
+            }
+        }
         if (!written.GoesOn()) {
             return written;
         }

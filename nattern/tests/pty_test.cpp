@@ -295,7 +295,11 @@ TEST_F(NatternOnALine, ACaptureHoldsExactlyTheBytesReceivedAndTheClosingByte) {
     burst += last;
     Remote(burst);
     pane_->WaitFor("end of burst");
-    EXPECT_NE(EndAndWait().find("--- COMMUNICATION ENDED ---"), std::string::npos);
+    // The message on row 12, and the shell's next line right under it.
+    std::string screen = EndAndWait();
+    EXPECT_NE(screen.find(std::string(29, ' ') + "--- COMMUNICATION ENDED ---\nexit-status=0"),
+              std::string::npos)
+        << screen;
     EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), burst + "\x1a");
 }
 
