@@ -653,7 +653,8 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     pane_->Keys({"F11"});
     pane_->WaitFor("<RTS off>");
     EndAndWait();
-    EXPECT_TRUE(ReadFileBytes(dir_ / "CAP.BIN") == all + "\x1a") << ReadFileBytes(dir_ / "CAP.BIN").size();
+    EXPECT_TRUE(ReadFileBytes(dir_ / "CAP.BIN") == all + "\x1a")
+        << ReadFileBytes(dir_ / "CAP.BIN").size();
     kill(tmux_.ProgramPid(server), SIGTERM);
     tmux_.WaitFor(server, "exit-status=");  // it removes its own files as it ends
 }
@@ -669,7 +670,6 @@ TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
 }
 
 }  // namespace line_use
-
 
 TEST_F(NatternOnALine, Vt220DrawsTheRemotesScreenAndSendsItsKeys) {
     Start("--terminal vt220 COM1:115200,N,8,1");
