@@ -20,10 +20,12 @@ namespace scan {
 inline constexpr uint8_t kShiftTab = 15;
 inline constexpr uint8_t kF1 = 59;
 inline constexpr uint8_t kF2 = 60;
+inline constexpr uint8_t kF3 = 61;
 inline constexpr uint8_t kF4 = 62;
 inline constexpr uint8_t kF5 = 63;
 inline constexpr uint8_t kF6 = 64;
 inline constexpr uint8_t kF7 = 65;
+inline constexpr uint8_t kF8 = 66;
 inline constexpr uint8_t kF9 = 67;
 inline constexpr uint8_t kF10 = 68;
 inline constexpr uint8_t kHome = 71;

@@ -48,7 +48,8 @@ void WriteAll(int fd, std::string_view bytes, const std::string& where) {
 
 class FilePrinterSink : public PrinterSink {
   public:
-    explicit FilePrinterSink(std::string path) : path_(std::move(path)) {}
+    FilePrinterSink(std::string path, bool followLink)
+        : path_(std::move(path)), followLink_(followLink) {}
     ~FilePrinterSink() override {
         if (fd_ >= 0) {
             close(fd_);
@@ -57,7 +58,14 @@ class FilePrinterSink : public PrinterSink {
 
     void Send(std::string_view bytes) override {
         if (fd_ < 0) {
-            fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (followLink_ ? 0 : O_NOFOLLOW);
+            fd_ = open(path_.c_str(), flags, 0644);
+            if (fd_ < 0 && errno == ELOOP && !followLink_) {
+                throw PrinterError(ErrorNumberOf(ELOOP),
+                                   "printer " + path_ +
+                                       " is a symbolic link: the printer file is not written "
+                                       "through a link (name a path in LPT1 to print there)");
+            }
             if (fd_ < 0) {
                 FailPrinter(errno, path_);
             }
@@ -67,6 +75,8 @@ class FilePrinterSink : public PrinterSink {
 
   private:
     std::string path_;
+    // A path that the user gave is followed as given; the default name is not.
+    bool followLink_;
     int fd_ = -1;
 };
 
@@ -116,9 +126,15 @@ void FailPrinter(int error, const std::string& where) {
     throw PrinterError(ErrorNumberOf(error), "printer " + where + ": " + std::strerror(error));
 }
 
+namespace {
+
+constexpr const char* kDefaultPrinterFile = "lpt1.txt";
+
+}  // namespace
+
 std::string ConfiguredPrinterName() {
     const char* setting = std::getenv("LPT1");
-    return setting && *setting ? setting : "lpt1.txt";
+    return setting && *setting ? setting : kDefaultPrinterFile;
 }
 
 std::unique_ptr<PrinterSink> OpenConfiguredPrinter() {
@@ -129,7 +145,8 @@ std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target) {
     if (!target.empty() && target[0] == '|') {
         return std::make_unique<PipePrinterSink>(target.substr(1));
     }
-    return std::make_unique<FilePrinterSink>(target);
+    // The default name is made in a directory that others may write to as well.
+    return std::make_unique<FilePrinterSink>(target, target != kDefaultPrinterFile);
 }
 
 }  // namespace console

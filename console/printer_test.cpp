@@ -103,6 +103,33 @@ TEST_F(Lpt1Setting, FailuresRaiseThePrinterErrors) {
     }
 }
 
+// Another user's link in the current directory must not make the printer write where it
+// points; a path in LPT1 is the user's own and is followed as given.
+TEST_F(Lpt1Setting, TheDefaultPrinterFileIsNotWrittenThroughALink) {
+    std::filesystem::path victim = dir_ / "precious.txt";
+    { std::ofstream(victim, std::ios::binary) << "keep"; }
+    std::filesystem::create_symlink(victim, dir_ / "lpt1.txt");
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    unsetenv("LPT1");
+    try {
+        Printer printer(OpenConfiguredPrinter());
+        printer.PrintLine("x");
+        printer.Flush();
+        ADD_FAILURE() << "written through the link";
+    } catch (const PrinterError& e) {
+        EXPECT_EQ(e.number(), 25);
+        EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(ReadAll(victim), "keep");
+    setenv("LPT1", (dir_ / "lpt1.txt").c_str(), 1);
+    Printer printer(OpenConfiguredPrinter());
+    printer.PrintLine("x");
+    printer.Flush();
+    EXPECT_EQ(ReadAll(victim), "keepx\r\n");
+}
+
 // A file that a command makes, looked for a bounded time: the command runs on its own.
 bool AppearsSoon(const std::filesystem::path& path) {
     for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) {

@@ -344,6 +344,13 @@ void TerminalDevice::RepaintOnNormalScreen() const {
         }
         out += "\x1b[0m\r\n";
     }
+    // A cursor left at the start of an empty row below all that is shown stays there, so that the
+    // shell's prompt comes where the program left the cursor; otherwise the prompt starts on the
+    // row after the last one shown.
+    if (last_.column() == 1 && last_.row() == lastRow &&
+        last_.RowText(lastRow).find_first_not_of(' ') == std::string::npos) {
+        out += "\x1b[A";
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }

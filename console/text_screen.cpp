@@ -43,6 +43,9 @@ int TextScreen::BottomRow() const {
 
 void TextScreen::ScrollUp() {
     int bottom = BottomRow();
+    if (onScrolledOff) {
+        onScrolledOff(&memory_[0]);
+    }
     std::memmove(&memory_[0], &memory_[CellOffset(2, 1)], static_cast<size_t>(bottom - 1) * 160);
     for (int c = 1; c <= kColumns; ++c) {
         memory_[CellOffset(bottom, c)] = ' ';

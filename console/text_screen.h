@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,8 @@ class TextScreen {
 
     // With the bottom row fixed, only rows 1-24 scroll.
     void SetFixedBottomRow(bool fixed) { fixedBottomRow_ = fixed; }
+    // Told of the top row's 80 cells (character and attribute bytes) as it scrolls away.
+    std::function<void(const uint8_t* cells)> onScrolledOff;
 
     // Writes one byte at the cursor with the control codes of the text output (CR, LF, tab,
     // form feed, cursor right and left); the bell (7) is the caller's and is written as a glyph

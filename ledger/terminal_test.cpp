@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
 namespace {
@@ -20,9 +21,7 @@ class TerminalSession : public ::testing::Test {
         if (!testing_support::TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ledger-tty-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testing_support::MakeTempDirectory("ledger-tty");
         for (const char* name : {"DEMO.GL1", "DEMO.GL2"}) {
             std::filesystem::copy_file(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name,
                                        dir_ / name);

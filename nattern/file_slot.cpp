@@ -21,6 +21,10 @@ constexpr size_t kRecord = 128;
 // Opens without waiting (a FIFO would block), then insists on a regular file.
 int OpenRegular(const std::string& path, int flags, int notRegularCode) {
     int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW)) {
+        throw Failure{error::kBadFileName,
+                      path + " is a symbolic link: a capture is not written through a link"};
+    }
     if (fd < 0) {
         FailWith(errno);
     }
@@ -76,7 +80,9 @@ void FileSlot::OpenForReading(const std::string& path) {
 
 void FileSlot::OpenForWriting(const std::string& path) {
     Close();
-    fd_ = OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC, error::kBadFileName);
+    // In a shared directory another user's link must not make the capture overwrite the file
+    // it points to.
+    fd_ = OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, error::kBadFileName);
     mode_ = Mode::kWriting;
 }
 
@@ -127,16 +133,20 @@ std::string_view FileSlot::ReadAhead(size_t most) {
     return reader_->Ahead(most);
 }
 
-void FileSlot::Write(std::string_view bytes) {
+std::vector<Failure> FileSlot::Write(std::string_view bytes) {
     RequireMode(Mode::kWriting);
     pending_.append(bytes);
     size_t whole = pending_.size() / kRecord * kRecord;
-    if (whole == 0) {
-        return;
+    std::vector<Failure> lost;
+    for (size_t at = 0; at < whole; at += kRecord) {
+        try {
+            WriteWhole(fd_, std::string_view(pending_).substr(at, kRecord));
+        } catch (const Failure& failure) {
+            lost.push_back(failure);
+        }
     }
-    std::string records = pending_.substr(0, whole);
     pending_.erase(0, whole);
-    WriteWhole(fd_, records);
+    return lost;
 }
 
 }  // namespace nattern

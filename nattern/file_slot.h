@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nattern/byte_reader.h"
+#include "nattern/nattern_error.h"
 
 namespace nattern {
 
@@ -28,7 +30,9 @@ class FileSlot {
     // The bytes of the send file that are ready, up to `most`; then Skip those taken.
     std::string_view ReadAhead(size_t most);
     void Skip(size_t count) { reader_->Skip(count); }
-    void Write(std::string_view bytes);
+    // Each 128-byte record that fills is written; one that cannot be is lost, and its failure
+    // is given back, one for each such record.
+    [[nodiscard]] std::vector<Failure> Write(std::string_view bytes);
 
     Mode mode() const { return mode_; }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "nattern/terminal_type.h"
+
 namespace nattern {
 
 inline constexpr uint8_t kXoffChar = 19;
@@ -42,6 +44,7 @@ struct LineSettings {
 struct RunDefaults {
     LineSettings settings;
     int extraBaud = 0;
+    TerminalType terminal = TerminalType::kTty;
 };
 
 // "COM1:" and the four values that go into the opening of the line.

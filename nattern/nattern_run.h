@@ -12,6 +12,8 @@
 
 namespace nattern {
 
+class TerminalView;
+
 // Everything of one run of the terminal program.
 struct Nattern {
     Nattern(console::Console& console, console::Printer& printer, serial::SerialLine& line,
@@ -29,6 +31,8 @@ struct Nattern {
     std::string helpDirectory;
     // A line for standard error once the screen is closed, when the program ends.
     std::string diagnostic;
+    // The terminal's screen while a session runs.
+    TerminalView* view = nullptr;
 };
 
 // Runs the program from the start-up sequence until it ends; the exit status.

@@ -9,7 +9,18 @@ namespace nattern {
 namespace {
 
 Flow EraseLastColumn(Nattern& n) {
-    n.con.Write("\x1d \x1d");
+    if (n.con.Column() == 1 && n.con.Row() > 1) {
+        // The text wrapped: the character erased ends the row above. It is blanked in place,
+        // since a space written there would wrap (and scroll) again.
+        int row = n.con.Row() - 1;
+        console::TextScreen& screen = n.con.screen();
+        int cell = console::TextScreen::CellOffset(row, 80);
+        screen.PokeByte(cell, ' ');
+        screen.PokeByte(cell + 1, screen.attribute());
+        n.con.Locate(row, 80);
+    } else {
+        n.con.Write("\x1d \x1d");
+    }
     return EchoToPrinter(n, " ", step::kPrintErasedColumn);
 }
 

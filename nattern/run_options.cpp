@@ -1,5 +1,6 @@
 #include "nattern/run_options.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ constexpr const char* kUsage =
     "\n"
     "  COM1:115200,N,8,1  the line's defaults for this run, at any speed the device takes\n"
     "                     (without it: 300 baud, even parity, 7 data bits, 1 stop bit)\n"
+    "  --terminal TYPE    tty (the default: a plain terminal), vt220 (a VT220 with UTF-8\n"
+    "                     text, for today's systems) or ansi (the PC's ANSI screen with its\n"
+    "                     own character set, for bulletin-board services); in vt220 and\n"
+    "                     ansi Esc goes to the remote and F8 sends the break; the remote\n"
+    "                     sees 80 columns and 24 rows; F3 reviews what scrolled away\n"
     "  --flow rtscts      hardware flow control on the line (--flow none: without, the default)\n"
     "  --no-reconnect     a line that goes away is reported once, not waited for\n"
     "  --help             this text\n"
@@ -26,7 +32,8 @@ constexpr const char* kUsage =
     "server on the network that passes raw bytes, or rfc2217:HOST:PORT for one that takes the\n"
     "line's settings (RFC 2217); LPT1 the printer (a file or device, or |command; default "
     "lpt1.txt);\n"
-    "DRIVE_X the directory that drive letter X: stands for. The help file NATTERN.DOC is read\n"
+    "DRIVE_X the directory that drive letter X: stands for; NATTERN_TERMINAL the terminal type\n"
+    "when --terminal is not given. The help file NATTERN.DOC is read\n"
     "from the current directory, or from where the program is installed.\n"
     "See nattern(1).\n";
 
@@ -51,6 +58,19 @@ std::optional<std::string> ApplyOpenText(RunDefaults& defaults, const char* text
     return std::nullopt;
 }
 
+// A terminal type chosen by name; the emulated types work with the remote echoing.
+bool ApplyTerminal(RunDefaults& defaults, std::string_view name) {
+    std::optional<TerminalType> type = TerminalTypeOf(name);
+    if (!type) {
+        return false;
+    }
+    defaults.terminal = *type;
+    if (*type != TerminalType::kTty) {
+        defaults.settings.Duplex = DuplexKind::kFull;
+    }
+    return true;
+}
+
 RunOptions Refused(const std::string& why) {
     RunOptions options;
     options.output = "nattern: " + why + "\n" + kUsage;
@@ -62,6 +82,8 @@ RunOptions Refused(const std::string& why) {
 
 RunOptions ParseRunOptions(int argc, char** argv) {
     RunOptions options;
+    const char* setting = std::getenv("NATTERN_TERMINAL");
+    std::string_view terminal = setting ? setting : "";
     bool openTextGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
@@ -73,7 +95,16 @@ RunOptions ParseRunOptions(int argc, char** argv) {
             options.output = "nattern (asynchronous communications) V1.2\n";
             return options;
         }
-        if (argument == "--no-reconnect") {
+        if (argument == "--terminal" || argument.substr(0, 11) == "--terminal=") {
+            if (argument == "--terminal") {
+                if (++i == argc) {
+                    return Refused("--terminal needs a type: tty, vt220 or ansi");
+                }
+                terminal = argv[i];
+            } else {
+                terminal = argument.substr(11);
+            }
+        } else if (argument == "--no-reconnect") {
             options.line.reconnect = false;
         } else if (argument == "--no-zmodem-auto") {
             options.zmodemAutoReceive = false;
@@ -96,6 +127,9 @@ RunOptions ParseRunOptions(int argc, char** argv) {
         } else {
             openTextGiven = true;
         }
+    }
+    if (!terminal.empty() && !ApplyTerminal(options.defaults, terminal)) {
+        return Refused("not a terminal type: '" + std::string(terminal) + "' (tty, vt220 or ansi)");
     }
     return options;
 }

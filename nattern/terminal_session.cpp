@@ -10,6 +10,7 @@
 #include "nattern/nattern_error.h"
 #include "nattern/number_text.h"
 #include "nattern/show_char.h"
+#include "nattern/terminal_view.h"
 #include "nattern/timing.h"
 
 namespace nattern {
@@ -54,7 +55,7 @@ Flow SendStep(Nattern& n, std::string_view bytes) {
     if (n.LineSettings.Duplex == DuplexKind::kFull) {
         return Flow::GoOn();
     }
-    return ShowSent(n, bytes);
+    return n.view->ShowSent(bytes);
 }
 
 Flow FinishSend(Nattern& n) {
@@ -127,18 +128,6 @@ Flow SendFromFile(Nattern& n, bool& busy) {
     return Flow::GoOn();
 }
 
-Flow ShowReceived(Nattern& n, uint8_t code) {
-    if (code == n.LineSettings.XonChar) {
-        n.terminal.SendReady = true;
-    } else if (code == kXoffChar) {
-        n.terminal.SendReady = false;
-    } else if (code == 8 || code == 127) {
-        ScreenBackspace(n.con);
-        return Flow::GoOn();
-    }
-    return ShowChar(n, code);
-}
-
 // Takes what waits on the line, captures and shows it; `busy` when there was anything.
 Flow Receive(Nattern& n, bool& busy) {
     if (Flow flow = Attempt(n, step::kSendByte, [&] { n.line.Flush(); }); !flow.GoesOn()) {
@@ -162,17 +151,33 @@ Flow Receive(Nattern& n, bool& busy) {
     }
     if (n.terminal.Capturing) {
         AddToTransferCount(n.terminal, static_cast<int>(block->size()));
-        Flow written = Attempt(n, step::kWriteCapture, [&] { n.TransferFile.Write(*block); });
+        std::vector<Failure> lost;
+        Flow written =
+            Attempt(n, step::kWriteCapture, [&] { lost = n.TransferFile.Write(*block); });
+        // One report for each record lost.
+        for (const Failure& record : lost) {
+            if (written.GoesOn()) {
+                written = GeneralErrorReport(n, record.code, step::kWriteCapture);
+            }
+        }
         if (!written.GoesOn()) {
             return written;
         }
     }
-    for (char c : *block) {
-        if (Flow flow = ShowReceived(n, static_cast<uint8_t>(c)); !flow.GoesOn()) {
-            return flow;
-        }
+    return n.view->ShowReceived(*block);
+}
+
+// A key in an emulated type goes to the line, unless it is one of the program's: the function
+// keys, and F8 for the break, since Esc goes to the remote there.
+Flow SendEmulatedKey(Nattern& n, console::Key key) {
+    if (key == console::Key::Extended(console::scan::kF8)) {
+        return SendBreak(n);
     }
-    return Flow::GoOn();
+    std::optional<std::string> bytes = n.view->LineBytes(key);
+    if (!bytes) {
+        return HandleFunctionKey(n, key);
+    }
+    return SendStep(n, *bytes);
 }
 
 // A line that went away or came back says so once, after the bytes that came before.
@@ -188,7 +193,7 @@ void ShowLineEvents(Nattern& n, bool& busy) {
 
 // One pass of the terminal loop; `busy` when it found anything to do.
 Flow Pass(Nattern& n, bool& busy) {
-    if (n.LineSettings.DebugMode == DebugKind::kOn) {
+    if (n.LineSettings.DebugMode == DebugKind::kOn && !n.view->Reviewing()) {
         if (Flow flow = StatusLine(n); !flow.GoesOn()) {
             return flow;
         }
@@ -196,15 +201,22 @@ Flow Pass(Nattern& n, bool& busy) {
     if (std::optional<console::Key> key = n.con.PollKey()) {
         busy = true;
         n.terminal.Source = CharSource::kKbd;
-        if (key->IsExtended()) {
+        if (std::optional<Flow> reviewed = n.view->TakeKey(*key)) {
+            return *reviewed;
+        }
+        if (n.view->Emulating()) {
+            if (Flow flow = SendEmulatedKey(n, *key); !flow.GoesOn() || key->IsExtended()) {
+                return flow;
+            }
+        } else if (key->IsExtended()) {
             return HandleFunctionKey(n, *key);
-        }
-        if (key->code == n.LineSettings.BreakChar) {
+        } else if (key->code == n.LineSettings.BreakChar) {
             return SendBreak(n);
-        }
-        char typed = static_cast<char>(key->code);
-        if (Flow flow = SendStep(n, std::string_view(&typed, 1)); !flow.GoesOn()) {
-            return flow;
+        } else {
+            char typed = static_cast<char>(key->code);
+            if (Flow flow = SendStep(n, std::string_view(&typed, 1)); !flow.GoesOn()) {
+                return flow;
+            }
         }
     }
     if (n.terminal.Sending) {
@@ -233,6 +245,7 @@ Flow TerminalSession(Nattern& n) {
     if (Flow flow = EnterSession(n); !flow.GoesOn()) {
         return flow;
     }
+    TerminalView view(n);
     for (;;) {
         bool busy = false;
         if (Flow flow = Pass(n, busy); !flow.GoesOn()) {

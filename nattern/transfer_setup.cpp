@@ -95,7 +95,12 @@ Flow CaptureSetup(Nattern& n) {
     n.terminal.TransferCount = 0;
     bool created = false;
     Flow opened = Attempt(n, step::kCreateCaptureFile, [&] {
-        n.TransferFile.OpenForWriting(PathOfName(n.terminal.CaptureFileName, false));
+        try {
+            n.TransferFile.OpenForWriting(PathOfName(n.terminal.CaptureFileName, false));
+        } catch (const Failure& failure) {
+            n.diagnostic = "the capture file " + n.terminal.CaptureFileName + ": " + failure.reason;
+            throw;
+        }
         created = true;
     });
     if (!opened.GoesOn()) {

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "ledger/data/transactions.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ double MillisecondsToBuild(int records) {
 }  // namespace
 
 int main() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "index-bench-XXXXXX").string();
-    std::filesystem::path dir = mkdtemp(pattern.data());
+    const std::filesystem::path dir = testing_support::MakeTempDirectory("index-bench");
     std::filesystem::current_path(dir);
     for (int records : {2401, 9999}) {
         std::printf("index of %5d records: %7.2f ms (best of 5)\n", records,

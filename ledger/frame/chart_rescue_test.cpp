@@ -10,11 +10,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "console/printer.h"
 #include "ledger/menu_actions.h"
 #include "ledger/testing/ledger_harness.h"
+#include "tests/support/tmpfs_mount.h"
 
 namespace ledger {
 namespace {
@@ -57,11 +59,11 @@ class RescuedChart : public ::testing::Test {
         fs::path dir = h.directory() / directory;
         fs::create_directories(dir);
         if (!size.empty()) {
-            std::string options = "size=" + size;
-            if (geteuid() != 0 || mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            auto tmpfs = std::make_unique<testing_support::TmpfsMount>(dir, size);
+            if (!tmpfs->mounted()) {
                 return false;
             }
-            mounts_.push_back(dir);
+            tmpfs_.push_back(std::move(tmpfs));
         }
         std::ofstream(dir / "ACME.GL1", std::ios::binary) << "Acme Trading\r\n";
         std::ofstream(dir / "ACME.GL2", std::ios::binary) << kChart;
@@ -99,6 +101,7 @@ class RescuedChart : public ::testing::Test {
     fs::path home_;
     std::string savedHome_;
     std::vector<fs::path> mounts_;
+    std::vector<std::unique_ptr<testing_support::TmpfsMount>> tmpfs_;
 };
 
 TEST_F(RescuedChart, APrinterFailureSavesTheChartInPlace) {

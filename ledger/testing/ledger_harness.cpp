@@ -21,28 +21,10 @@ std::string Slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
-LedgerHarness::LedgerHarness() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ledger-test-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(directory_);
-}
+LedgerHarness::LedgerHarness() = default;
 
 LedgerHarness::~LedgerHarness() {
     ledger.books.CloseAllFiles();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-}
-
-void LedgerHarness::WriteFile(const std::string& name, std::string_view bytes) const {
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
-}
-
-std::string LedgerHarness::ReadFile(const std::string& name) const {
-    return Slurp(directory_ / name);
-}
-
-bool LedgerHarness::Exists(const std::string& name) const {
-    return std::filesystem::exists(directory_ / name);
 }
 
 LedgerOutcome LedgerHarness::RunProgram() {
@@ -62,10 +44,6 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
     if (ledger.periodEndDigits.empty()) {
         ledger.periodEndDigits = "123126";
     }
-}
-
-std::string LedgerHarness::Screen() const {
-    return testing_support::ScreenText(con.screen());
 }
 
 std::string ExampleFile(const std::string& name) {

@@ -12,6 +12,8 @@
 #include "ledger/frame/ledger_run.h"
 #include "ledger/frame/ledger_state.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_reading.h"
+#include "tests/support/temp_directory.h"
 
 namespace ledger::testing {
 
@@ -55,7 +57,7 @@ class JobRecordingSink : public console::PrinterSink {
 // A ledger on the headless console in a scratch directory that is the current directory while
 // the harness lives. Script keys on `device`, run the program or a single function, then read
 // the screen, the printer bytes and the files back.
-class LedgerHarness {
+class LedgerHarness : public testing_support::ScreenReading {
   public:
     LedgerHarness();
     ~LedgerHarness();
@@ -71,10 +73,12 @@ class LedgerHarness {
     console::Printer printer{std::make_unique<JobRecordingSink>(printed, printJobs, onPrinted)};
     Ledger ledger{con, printer};
 
-    const std::filesystem::path& directory() const { return directory_; }
-    void WriteFile(const std::string& name, std::string_view bytes) const;
-    std::string ReadFile(const std::string& name) const;
-    bool Exists(const std::string& name) const;
+    const std::filesystem::path& directory() const { return scratch_.path(); }
+    void WriteFile(const std::string& name, std::string_view bytes) const {
+        scratch_.Write(name, std::string(bytes));
+    }
+    std::string ReadFile(const std::string& name) const { return scratch_.Read(name); }
+    bool Exists(const std::string& name) const { return scratch_.Exists(name); }
 
     // Runs the whole program with its real menu functions until it ends or the script runs
     // out (then scriptRanOut is set and what the program wrote so far stays).
@@ -96,18 +100,12 @@ class LedgerHarness {
         }
     }
 
-    // A screen row as text (code page 437 bytes), whole or from a column for a length.
-    std::string Row(int row) const { return con.screen().RowText(row); }
-    std::string Text(int row, int column, int length) const {
-        return Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
-    }
-    uint8_t Attribute(int row, int column) const { return con.screen().AttributeAt(row, column); }
-    // The 25 rows as UTF-8, joined by line ends, trailing blanks removed.
-    std::string Screen() const;
-
   private:
-    std::filesystem::path directory_;
-    std::filesystem::path previous_;
+    const console::TextScreen& screen() const override { return con.screen(); }
+
+    // Declared last: the current directory once the program's state exists, removed after the
+    // company's files are closed.
+    testing_support::ScratchDirectory scratch_{"ledger-test"};
 };
 
 // The demo company's files under examples/, by name (DEMO.GL1, DEMO.GL2).

@@ -1,6 +1,5 @@
 #include "mover/tests/test_tree.h"
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,15 +10,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/support/temp_directory.h"
+
 namespace mover::testing {
 
-TempDir::TempDir(const fs::path& parent) {
-    std::string name = (parent / "mover-test-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
-    }
-    path_ = name;
-}
+TempDir::TempDir(const fs::path& parent)
+    : path_(testing_support::MakeTempDirectory("mover-test", parent)) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;
@@ -27,16 +23,8 @@ TempDir::~TempDir() {
 }
 
 std::unique_ptr<TmpfsMount> TmpfsMount::Create(std::size_t bytes) {
-    auto dir = std::make_unique<TempDir>();
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-    if (mount("tmpfs", dir->path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-        return nullptr;
-    }
-    return std::unique_ptr<TmpfsMount>(new TmpfsMount(std::move(dir)));
-}
-
-TmpfsMount::~TmpfsMount() {
-    umount2(path().c_str(), MNT_DETACH);
+    std::unique_ptr<TmpfsMount> mount(new TmpfsMount(bytes));
+    return mount->mount_.mounted() ? std::move(mount) : nullptr;
 }
 
 bool OnSameDevice(const fs::path& a, const fs::path& b) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/tmpfs_mount.h"
+
 namespace mover::testing {
 
 namespace fs = std::filesystem;
@@ -33,15 +35,16 @@ class TmpfsMount {
   public:
     // None when this process may not mount (it is not root, or has no right to mount here).
     static std::unique_ptr<TmpfsMount> Create(std::size_t bytes);
-    ~TmpfsMount();
     TmpfsMount(const TmpfsMount&) = delete;
     TmpfsMount& operator=(const TmpfsMount&) = delete;
 
-    const fs::path& path() const { return dir_->path(); }
+    const fs::path& path() const { return dir_.path(); }
 
   private:
-    explicit TmpfsMount(std::unique_ptr<TempDir> dir) : dir_(std::move(dir)) {}
-    std::unique_ptr<TempDir> dir_;
+    explicit TmpfsMount(std::size_t bytes)
+        : mount_(dir_.path(), std::to_string(bytes), "mode=0755") {}
+    TempDir dir_;
+    testing_support::TmpfsMount mount_;
 };
 
 bool OnSameDevice(const fs::path& a, const fs::path& b);

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace nattern::demo {
 namespace {
-
-using nattern::demo::DemoService;
-using nattern::demo::kXon;
 
 const std::string kXonText(1, kXon);
 
@@ -78,3 +76,4 @@ TEST(DemoService, LongTextIsSeveralKilobytesOfWholeLines) {
 }
 
 }  // namespace
+}  // namespace nattern::demo

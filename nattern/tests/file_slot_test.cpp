@@ -1,13 +1,13 @@
 #include "nattern/file_slot.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "nattern/nattern_error.h"
 #include "nattern/tests/nattern_harness.h"
+#include "tests/support/tmpfs_mount.h"
 
 namespace nattern {
 namespace {
@@ -43,9 +43,9 @@ TEST(FileSlot, WritingGoesOutInWholeRecordsAndEndsWithOne1AhByte) {
     FileSlot slot;
     slot.OpenForWriting("C.TXT");
     EXPECT_EQ(h.ReadFile("C.TXT"), "");
-    slot.Write(std::string(127, 'a'));
+    EXPECT_TRUE(slot.Write(std::string(127, 'a')).empty());
     EXPECT_EQ(h.ReadFile("C.TXT"), "");
-    slot.Write("bc");
+    EXPECT_TRUE(slot.Write("bc").empty());
     EXPECT_EQ(h.ReadFile("C.TXT"), std::string(127, 'a') + "b");
     slot.Close();
     EXPECT_EQ(h.ReadFile("C.TXT"), std::string(127, 'a') + "bc\x1a");
@@ -55,10 +55,10 @@ TEST(FileSlot, TheSlotRefusesUseAgainstTheWayItWasOpened) {
     NatternHarness h;
     h.WriteFile("S.TXT", "x");
     FileSlot slot;
-    EXPECT_EQ(CodeOf([&] { slot.Write("x"); }), 52);
+    EXPECT_EQ(CodeOf([&] { (void)slot.Write("x"); }), 52);
     EXPECT_EQ(CodeOf([&] { slot.AtEnd(); }), 52);
     slot.OpenForReading("S.TXT");
-    EXPECT_EQ(CodeOf([&] { slot.Write("x"); }), 54);
+    EXPECT_EQ(CodeOf([&] { (void)slot.Write("x"); }), 54);
     slot.OpenForWriting("W.TXT");
     EXPECT_EQ(CodeOf([&] { slot.AtEnd(); }), 54);
 }
@@ -90,27 +90,44 @@ TEST(FileSlot, AReadOnlyDirectoryRefusesTheCapture) {
     EXPECT_EQ(CodeOf([&] { slot.OpenForWriting("RO/C.TXT"); }), 70);
 }
 
+TEST(FileSlot, ACaptureIsNotWrittenThroughALink) {
+    NatternHarness h;
+    h.WriteFile("precious.txt", "keep");
+    std::filesystem::create_symlink(h.directory() / "precious.txt", h.directory() / "CAP.TXT");
+    FileSlot slot;
+    EXPECT_EQ(CodeOf([&] { slot.OpenForWriting((h.directory() / "CAP.TXT").string()); }), 64);
+    EXPECT_EQ(h.ReadFile("precious.txt"), "keep");
+    EXPECT_EQ(slot.mode(), FileSlot::Mode::kEmpty);
+}
+
 // A capture onto a full disk: each record that cannot be written is lost and reported, and the
 // file keeps only whole records.
 TEST(FileSlot, RecordsThatDoNotFitOnTheDiskAreLostAndTheFileStaysWhole) {
     NatternHarness h;
-    std::filesystem::path mount = h.directory() / "small";
-    std::filesystem::create_directory(mount);
-    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") != 0) {
-        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const testing_support::TmpfsMount small(h.directory() / "small", "8k");
+    if (!small.mounted()) {
+        GTEST_SKIP() << testing_support::kMountNeedsRoot;
     }
+    const std::filesystem::path& mount = small.path();
     FileSlot slot;
     slot.OpenForWriting((mount / "C.TXT").string());
-    int failures = 0;
+    // Blocks of 255 bytes, as the terminal takes them: most fill one record, some two, and
+    // each record lost is its own failure.
+    size_t failures = 0;
+    size_t twoLostAtOnce = 0;
     for (int i = 0; i < 100; ++i) {
-        failures += CodeOf([&] { slot.Write(std::string(128, 'r')); }) == 57;
+        std::vector<Failure> lost = slot.Write(std::string(255, 'r'));
+        for (const Failure& failure : lost) {
+            EXPECT_EQ(failure.code, 57);
+        }
+        failures += lost.size();
+        twoLostAtOnce += lost.size() == 2;
     }
-    EXPECT_GT(failures, 0);
+    EXPECT_GT(twoLostAtOnce, 0u);
     size_t size = std::filesystem::file_size(mount / "C.TXT");
     EXPECT_EQ(size % 128, 0u);
-    EXPECT_EQ(size, static_cast<size_t>(100 - failures) * 128);
+    EXPECT_EQ(size, (100 * 255 / 128 - failures) * 128);
     CodeOf([&] { slot.Close(); });
-    umount(mount.c_str());
 }
 
 }  // namespace

@@ -11,13 +11,15 @@
 #include "console/printer.h"
 #include "nattern/nattern_run.h"
 #include "nattern/tests/fake_line.h"
+#include "tests/support/screen_reading.h"
+#include "tests/support/temp_directory.h"
 
 namespace nattern::testing {
 
 // The terminal program on the headless console with a line in memory, in a scratch directory
 // that is the current directory while the harness lives. Script keys and the remote's bytes on
 // `device`, run the program or one function, then read the screen, the line and the files.
-class NatternHarness {
+class NatternHarness : public testing_support::ScreenReading {
   public:
     explicit NatternHarness(RunDefaults defaults = {});
     ~NatternHarness();
@@ -54,22 +56,21 @@ class NatternHarness {
     // The line opened as the first terminal session of a run opens it.
     void Connect();
 
-    std::string Row(int row) const { return con.screen().RowText(row); }
-    std::string Text(int row, int column, int length) const {
-        return Row(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
-    }
-    uint8_t Attribute(int row, int column) const { return con.screen().AttributeAt(row, column); }
-    std::string Screen() const;
     // The tones' frequencies in the order they sounded.
     std::vector<int> Tones() const;
 
-    const std::filesystem::path& directory() const { return directory_; }
-    void WriteFile(const std::string& name, std::string_view bytes) const;
-    std::string ReadFile(const std::string& name) const;
+    const std::filesystem::path& directory() const { return scratch_.path(); }
+    void WriteFile(const std::string& name, std::string_view bytes) const {
+        scratch_.Write(name, std::string(bytes));
+    }
+    std::string ReadFile(const std::string& name) const { return scratch_.Read(name); }
 
   private:
-    std::filesystem::path directory_;
-    std::filesystem::path previous_;
+    const console::TextScreen& screen() const override { return con.screen(); }
+
+    // Declared last: the current directory once the program's state exists, removed after the
+    // program's files are closed.
+    testing_support::ScratchDirectory scratch_{"nattern-test"};
 };
 
 }  // namespace nattern::testing

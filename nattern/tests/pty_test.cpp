@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "nattern/serial/device_mode.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
 namespace {
@@ -82,9 +83,7 @@ class NatternOnALine : public ::testing::Test {
         if (!TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "nattern-pty-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testing_support::MakeTempDirectory("nattern-pty");
         ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
         fcntl(master_, F_SETFL, O_NONBLOCK);
         // The tmux server must not keep the remote's side open behind the test's back.
@@ -296,7 +295,11 @@ TEST_F(NatternOnALine, ACaptureHoldsExactlyTheBytesReceivedAndTheClosingByte) {
     burst += last;
     Remote(burst);
     pane_->WaitFor("end of burst");
-    EXPECT_NE(EndAndWait().find("--- COMMUNICATION ENDED ---"), std::string::npos);
+    // The message on row 12, and the shell's next line right under it.
+    std::string screen = EndAndWait();
+    EXPECT_NE(screen.find(std::string(29, ' ') + "--- COMMUNICATION ENDED ---\nexit-status=0"),
+              std::string::npos)
+        << screen;
     EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), burst + "\x1a");
 }
 
@@ -671,5 +674,72 @@ TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
 }
 
 }  // namespace line_use
+
+
+TEST_F(NatternOnALine, Vt220DrawsTheRemotesScreenAndSendsItsKeys) {
+    Start("--terminal vt220 COM1:115200,N,8,1");
+    Connect();
+    Remote(
+        "\x1b[2J\x1b[H\x1b[7mVT220 READY\x1b[0m\r\ncaf\xc3\xa9 "
+        "\xe2\x94\x8c\xe2\x94\x80\x1b[5;10Hx");
+    std::string screen = pane_->WaitFor("VT220 READY");
+    EXPECT_EQ(screen.find("COMMUNICATION BEGINS"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("caf\xc3\xa9 \xe2\x94\x8c\xe2\x94\x80"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\n         x"), std::string::npos) << screen;
+    struct Typed {
+        std::string key;
+        std::string bytes;
+    };
+    for (const Typed& t : std::vector<Typed>{{"Up", "\x1b[A"},
+                                             {"Home", "\x1b[1~"},
+                                             {"PPage", "\x1b[5~"},
+                                             {"BSpace", "\x7f"},
+                                             {"Enter", "\r"},
+                                             {"Escape", "\x1b"},
+                                             {"a", "a"}}) {
+        pane_->Keys({t.key});
+        EXPECT_EQ(ReadLine(t.bytes.size()), t.bytes) << t.key;
+    }
+    // The remote asks what it talks to, and where the cursor is.
+    Remote("\x1b[c\x1b[3;7H\x1b[6n");
+    std::string answers = "\x1b[?62;1;2;6;7;8;9c\x1b[3;7R";
+    EXPECT_EQ(ReadLine(answers.size()), answers);
+    Remote("\x1b[?1h");
+    Remote("\x1b[24;1Hmark");
+    pane_->WaitFor("mark");
+    pane_->Keys({"Up"});
+    EXPECT_EQ(ReadLine(3), "\x1bOA");
+    EXPECT_NE(EndAndWait().find("exit-status=0"), std::string::npos);
+}
+
+TEST_F(NatternOnALine, TheSettingChoosesTheTypeAndTheReviewShowsWhatScrolledAway) {
+    std::string lines;
+    for (int i = 1; i <= 60; ++i) {
+        lines += "row number " + std::to_string(i) + "\r\n";
+    }
+    std::string session = "run" + std::to_string(runs_++);
+    pane_ = std::make_unique<Pane>(tmux_, session);
+    tmux_.Start(session, dir_.string(), NATTERN_BINARY,
+                {"COM1=" + slavePath_, "LPT1=printer.txt", "NATTERN_TERMINAL=ansi"}, "",
+                "2>stderr.txt");
+    pane_->WaitFor("DESCRIPTION");
+    Connect();
+    Remote(lines);
+    pane_->WaitFor("row number 60");
+    pane_->Keys({"F3"});
+    std::string review = pane_->WaitFor("[Esc] or [F3] back");
+    EXPECT_NE(review.find("row number 14\n"), std::string::npos) << review;
+    EXPECT_EQ(review.find("row number 38"), std::string::npos) << review;
+    pane_->Keys({"Home"});
+    pane_->WaitFor("row number 1\n");
+    Remote("while reviewing\r\n");
+    pane_->Keys({"Escape"});
+    std::string live = pane_->WaitFor("while reviewing");
+    EXPECT_NE(live.find("[F1] reset"), std::string::npos) << live;
+    // In ansi the backspace key sends BS.
+    pane_->Keys({"BSpace"});
+    EXPECT_EQ(ReadLine(1), "\x08");
+    EXPECT_NE(EndAndWait().find("exit-status=0"), std::string::npos);
+}
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST(ReadLine, EchoesAtTheCursorAndEndsTheLineAtEnter) {
     EXPECT_EQ(h.con.Column(), 1);
 }
 
+// A prompt near the row's end: the text wraps, and backspaces take it back across the wrap,
+// on a middle row and on row 24, where a wrap scrolls.
+TEST(ReadLine, BackspaceErasesAcrossTheRowWhereTheTextWrapped) {
+    for (int row : {5, 24}) {
+        NatternHarness h;
+        h.con.Locate(row, 77);
+        h.device.Type("ABCDEF\b\b\b\b\bX\r");
+        LineEntry result;
+        h.Run([&] { result = ReadLine(h.n); });
+        EXPECT_EQ(result.text, "AX") << row;
+        int top = row == 24 ? 23 : row;
+        EXPECT_EQ(h.Text(top, 77, 4), "AX  ") << row;
+        EXPECT_EQ(h.Text(top + 1, 1, 3), "   ") << row;
+    }
+}
+
 TEST(ReadLine, CtrlCAndTheEndKeyAreNotEchoed) {
     NatternHarness h;
     h.con.Locate(5, 10);

@@ -101,7 +101,7 @@ TEST(VtScreenTest, SequencesInCellsAndCursorOut) {
         {"soft reset keeps the text", "abc\x1b[!p", 1, "abc", {1, 4}},
         {"DEC graphics", "\x1b(0lqk\x1b(Bq", 1, "\xda\xc4\xbfq", {1, 5}},
         {"DEC graphics in G1", "\x1b)0\x0eqx\x0fq", 1, "\xc4\xb3q", {1, 4}},
-        {"UK set", "\x1b(A#", 1, "\x9c", {1, 2}},
+        {"British set as ASCII", "\x1b(0\x1b(A#q", 1, "#q", {1, 3}},
         {"UTF-8 in CP437",
          "\xc3\xa9\xe2\x94\x80\xce\xb1\xe2\x96\x88",
          1,

@@ -27,6 +27,8 @@ VtScreen::VtScreen(console::TextScreen& screen, Flavour flavour)
     SetDefaults();
     cursor_.row = std::clamp(screen.row() - 1, 0, kRows - 1);
     cursor_.column = std::clamp(screen.column() - 1, 0, kColumns - 1);
+    placedRow_ = cursor_.row + 1;
+    placedColumn_ = cursor_.column + 1;
 }
 
 void VtScreen::Reset() {
@@ -53,9 +55,18 @@ void VtScreen::SetDefaults() {
     UpdateAttribute();
 }
 
-void VtScreen::PlaceCursor() const {
-    screen_.Locate(cursor_.row + 1, ClampedColumn() + 1);
+void VtScreen::PlaceCursor() {
+    placedRow_ = cursor_.row + 1;
+    placedColumn_ = ClampedColumn() + 1;
+    screen_.Locate(placedRow_, placedColumn_);
     screen_.SetCursorVisible(cursorVisible_);
+}
+
+void VtScreen::AdoptCursor() {
+    if (screen_.row() != placedRow_ || screen_.column() != placedColumn_) {
+        cursor_.row = std::min(screen_.row(), kRows) - 1;
+        cursor_.column = screen_.column() - 1;
+    }
 }
 
 // ---- text
@@ -108,8 +119,6 @@ void VtScreen::PrintAscii(std::string_view run) {
         if (charset == '0') {
             char32_t ch = DecSpecialGraphic(byte);
             PutGlyph(GlyphFor(ch), 1);
-        } else if (charset == 'A' && byte == '#') {
-            PutGlyph(GlyphFor(0x00A3), 1);
         } else {
             PutGlyph(byte, 1);
         }
@@ -465,8 +474,9 @@ void VtScreen::EscDispatch(const Sequence& s) {
     }
     char intermediate = s.Intermediate();
     if (intermediate == '(' || intermediate == ')') {
+        // The British set differs from ASCII only in #, which the reference VT leaves as it is.
         if (s.final == 'B' || s.final == '0' || s.final == 'A') {
-            cursor_.charsets[intermediate == '(' ? 0 : 1] = s.final;
+            cursor_.charsets[intermediate == '(' ? 0 : 1] = s.final == '0' ? '0' : 'B';
         }
         return;
     }

@@ -36,8 +36,10 @@ class VtScreen final : public Actions {
     // The full reset of ESC c. A new screen keeps what the text memory shows and starts at its
     // cursor.
     void Reset();
-    // The cursor on the text memory, where the console shows it.
-    void PlaceCursor() const;
+    // The cursor on the text memory, where the console shows it; and back from there when
+    // something else (a message of the program) has moved it since.
+    void PlaceCursor();
+    void AdoptCursor();
 
     // What the screen answers (device attributes, cursor reports), for the line.
     std::string TakeAnswers() { return std::move(answers_); }
@@ -140,6 +142,8 @@ class VtScreen final : public Actions {
     bool alternate_ = false;
     std::array<uint8_t, kRows * kColumns * 2> mainCells_{};
     Cursor alternateSaved_;
+    int placedRow_ = 0;
+    int placedColumn_ = 0;
     Utf8Decoder utf8_;
     std::string answers_;
     int bells_ = 0;
@@ -150,6 +154,7 @@ class Emulator {
   public:
     Emulator(console::TextScreen& screen, Flavour flavour) : screen_(screen, flavour) {}
     void Feed(std::string_view bytes) {
+        screen_.AdoptCursor();
         parser_.Feed(bytes, screen_);
         screen_.PlaceCursor();
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
 namespace {
@@ -27,10 +28,7 @@ std::string Slurp(const fs::path& path) {
     return bytes.str();
 }
 
-fs::path MakeTempDirectory(const std::string& stem) {
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    return mkdtemp(pattern.data());
-}
+using testing_support::MakeTempDirectory;
 
 class InstalledPrograms : public ::testing::Test {
   protected:

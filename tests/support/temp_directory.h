@@ -13,10 +13,13 @@
 
 namespace testing_support {
 
-// A new directory under the system's temporary directory, its name starting with `prefix`;
-// throws when none can be made, so that no test runs in a directory it did not get.
-inline std::filesystem::path MakeTempDirectory(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+// A new directory in `parent` (the system's temporary directory unless given), its name
+// starting with `prefix`; throws when none can be made, so that nothing runs in a directory it
+// did not get.
+inline std::filesystem::path MakeTempDirectory(
+    const std::string& prefix,
+    const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = (parent / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     }
@@ -71,6 +74,19 @@ class TempDirectory {
 
   private:
     std::filesystem::path path_;
+};
+
+// A temporary directory that is the current directory while it lives.
+class ScratchDirectory : public TempDirectory {
+  public:
+    explicit ScratchDirectory(const std::string& prefix = "quillmor-test")
+        : TempDirectory(prefix), previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(path());
+    }
+    ~ScratchDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
 };
 
 }  // namespace testing_support

@@ -53,7 +53,8 @@ inline std::string RunCommand(const std::vector<std::string>& args, int* status 
 
 class TmuxServer {
   public:
-    TmuxServer() : socket_("pane-test-" + std::to_string(getpid()) + "-" + std::to_string(servers_++)) {}
+    TmuxServer()
+        : socket_("pane-test-" + std::to_string(getpid()) + "-" + std::to_string(servers_++)) {}
     ~TmuxServer() {
         if (started_) {
             Tmux({"kill-server"});
@@ -78,6 +79,13 @@ class TmuxServer {
         args.push_back("cd '" + directory + "' && " + launcher + " '" + binary + "' " + arguments +
                        "; echo exit-status=$?; sleep 60");
         Tmux(args);
+        started_ = true;
+    }
+
+    // Runs a shell command as the session `name`, in a pane of 80 columns and the rows given.
+    void StartCommand(const std::string& name, const std::string& command, int rows) {
+        Tmux({"new-session", "-d", "-s", name, "-x", "80", "-y", std::to_string(rows), "-e",
+              "LANG=C.UTF-8", command});
         started_ = true;
     }
 
