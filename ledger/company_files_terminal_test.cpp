@@ -57,10 +57,8 @@ class CompanyFilesSession : public ::testing::Test {
             if (entry.is_directory()) {
                 continue;
             }
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            files[fs::relative(entry.path(), dir_).string()] = bytes.str();
+            files[fs::relative(entry.path(), dir_).string()] =
+                testing_support::ReadFileBytes(entry.path());
         }
         return files;
     }
