@@ -113,6 +113,17 @@ TerminalDevice::~TerminalDevice() {
     RepaintOnNormalScreen();
 }
 
+void TerminalDevice::LendTerminal(const std::function<void()>& run) {
+    def_prog_mode();
+    endwin();
+    run();
+    reset_prog_mode();
+    // The other program drew on the terminal: every cell is drawn again.
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    Present(last_);
+}
+
 bool TerminalDevice::LargeEnough() const {
     return LINES >= TextScreen::kRows && COLS >= TextScreen::kColumns;
 }

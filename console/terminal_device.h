@@ -34,6 +34,7 @@ class TerminalDevice : public ConsoleDevice {
     void StartTone(int hertz, Millis duration) override;
     uint8_t ShiftState() override;
     bool Monochrome() override { return !colour_; }
+    void LendTerminal(const std::function<void()>& run) override;
 
   private:
     void DrainInput();
