@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/testing/terminal_steps.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
@@ -39,15 +40,7 @@ class TerminalSession : public ::testing::Test {
     void Keys(const std::vector<std::string>& keys) { tmux_.Keys("main", keys); }
     std::string WaitFor(const std::string& text) { return tmux_.WaitFor("main", text); }
     // From the title screen to the main menu of the demo company; the menu's screen.
-    std::string ToMainMenu() {
-        WaitFor("G E N E R A L");
-        Keys({"x"});
-        WaitFor("Company:");
-        Keys({"demo", "Enter"});
-        WaitFor("Period Ending:");
-        Keys({"123126", "Enter"});
-        return WaitFor("M A I N    M E N U");
-    }
+    std::string ToMainMenu() { return ledger::testing::ToMainMenu(tmux_, "main", "demo"); }
 
     testing_support::TmuxServer tmux_;
     std::filesystem::path dir_;
