@@ -57,8 +57,6 @@ class TerminalDevice : public ConsoleDevice {
     bool colour_ = false;
     bool sixteenColours_ = false;
     bool keyboardLights_ = true;
-    // The terminal's input was read to its end, and nothing has come in since.
-    bool inputDrained_ = false;
     bool pairReady_[256] = {};
 };
 

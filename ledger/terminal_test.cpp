@@ -49,9 +49,10 @@ class TerminalSession : public ::testing::Test {
 };
 
 TEST_F(TerminalSession, TitleScreenMainMenuAndExit) {
-    std::string title = WaitFor("G E N E R A L     L E D G E R");
+    // The prompt is drawn last: once it shows, the whole title screen is there.
+    std::string title = WaitFor("Press  ANY KEY  ...");
+    EXPECT_NE(title.find("G E N E R A L     L E D G E R"), std::string::npos) << title;
     EXPECT_NE(title.find("╡ QUILLMOR SYSTEMS INC. ╞"), std::string::npos) << title;
-    EXPECT_NE(title.find("Press  ANY KEY  ..."), std::string::npos) << title;
 
     std::string menu = ToMainMenu();
     EXPECT_NE(menu.find("◄ QUILLMOR SYSTEMS INC ►"), std::string::npos) << menu;
