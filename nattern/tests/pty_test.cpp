@@ -868,7 +868,7 @@ class Transfers : public NatternOnALine {
     }
     void ExpectAll(const std::filesystem::path& where, const std::string& what) {
         for (const auto& [name, bytes] : files_) {
-            EXPECT_TRUE(Slurp(where / name) == bytes) << what << ": " << name;
+            EXPECT_TRUE(ReadFileBytes(where / name) == bytes) << what << ": " << name;
         }
     }
     void Transfer(const std::vector<std::string>& keys) {
@@ -893,14 +893,14 @@ TEST_F(Transfers, AZmodemSenderOnTheRemoteStartsAReceiveByItself) {
     Remote("text before\r\n");
     pane_->WaitFor("text before");
     RemoteProgram sender(master_, remote_, {"sz", "BIG.BIN", "A.TXT", "B.TXT"});
-    EXPECT_EQ(sender.Finished(), 0) << Slurp(remote_ / "remote.err");
+    EXPECT_EQ(sender.Finished(), 0) << ReadFileBytes(remote_ / "remote.err");
     tmux_.WaitFor(pane_->name, "arrived>", 20);
     ExpectAll(dir_, "sz on the remote");
     Remote("text after\r\n");
     pane_->WaitFor("text after");
     EndAndWait();
     // Neither the transfer's bytes nor its start are in the capture.
-    EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), "text before\r\ntext after\r\n\x1a");
+    EXPECT_EQ(ReadFileBytes(dir_ / "CAP.TXT"), "text before\r\ntext after\r\n\x1a");
 }
 
 TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
@@ -933,7 +933,8 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         Connect();
         RemoteProgram receiver(master_, remote_, c.remoteReceives);
         Transfer(c.sendKeys);
-        EXPECT_EQ(receiver.Finished(), 0) << c.remoteReceives[0] << Slurp(remote_ / "remote.err");
+        EXPECT_EQ(receiver.Finished(), 0)
+            << c.remoteReceives[0] << ReadFileBytes(remote_ / "remote.err");
         tmux_.WaitFor(pane_->name, "sent>", 20);
         ExpectAll(remote_, c.remoteReceives[0]);
 
@@ -942,11 +943,12 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         }
         Transfer(c.receiveKeys);
         RemoteProgram sender(master_, remote_, c.remoteSends);
-        EXPECT_EQ(sender.Finished(), 0) << c.remoteSends[0] << Slurp(remote_ / "remote.err");
+        EXPECT_EQ(sender.Finished(), 0)
+            << c.remoteSends[0] << ReadFileBytes(remote_ / "remote.err");
         tmux_.WaitFor(pane_->name, "arrived>", 20);
         // XMODEM pads the last block: the file is the sent one and then padding.
         for (const auto& [name, bytes] : files_) {
-            std::string got = Slurp(dir_ / name);
+            std::string got = ReadFileBytes(dir_ / name);
             EXPECT_TRUE(got.substr(0, bytes.size()) == bytes) << c.remoteSends[0] << " " << name;
         }
         pane_->Keys({"h", "i"});
@@ -966,7 +968,7 @@ TEST_F(Transfers, AFalseStartGivesUpAndTheTextIsShown) {
     pane_->Keys({"o", "k"});
     EXPECT_NE(ReadLine(100, 5000).find("ok"), std::string::npos);
     EndAndWait();
-    std::string capture = Slurp(dir_ / "CAP.TXT");
+    std::string capture = ReadFileBytes(dir_ / "CAP.TXT");
     EXPECT_NE(capture.find("and then text\r\n"), std::string::npos) << capture;
     EXPECT_EQ(capture.rfind("look: ", 0), 0u) << capture;
 }
