@@ -49,6 +49,9 @@ class PrinterSink {
     virtual void EndJob() {}
     // The job is given up: nothing more of it is delivered or waited for.
     virtual void AbandonJob() {}
+    // What the printer has to say of the job just ended that is no failure of it (a pager that
+    // could not show it); "" for nothing.
+    virtual std::string TakeNotice() { return ""; }
 };
 
 // The first parallel printer: CR LF line ends and a line end after the last column.
@@ -81,6 +84,8 @@ class Printer {
         column_ = 0;
         sink_->AbandonJob();
     }
+    // What the printer has to say of the report just ended, once; "" for nothing.
+    std::string TakeNotice() { return sink_->TakeNotice(); }
 
   private:
     std::unique_ptr<PrinterSink> sink_;
@@ -99,11 +104,17 @@ class CapturePrinterSink : public PrinterSink {
     std::string& bytes_;
 };
 
+// Shows a finished report (the printer's bytes) on the screen: "" when it did, else why not.
+using ReportViewer = std::function<std::string(std::string_view printed)>;
+
 // The sink the LPT1 setting names: a file or device opened for appending, or "|command", a
-// command started for each report; unset, the file lpt1.txt in the current directory.
-std::unique_ptr<PrinterSink> OpenConfiguredPrinter();
+// command started for each report; unset, the file lpt1.txt in the current directory. "pager"
+// is lpt1.txt too, each report also shown by the viewer once it is complete (without a viewer,
+// lpt1.txt alone).
+std::unique_ptr<PrinterSink> OpenConfiguredPrinter(const ReportViewer& viewer = nullptr);
 // The sink of a printer named as the LPT1 setting names one.
-std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target);
+std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target,
+                                         const ReportViewer& viewer = nullptr);
 // The printer as the LPT1 setting names it, "lpt1.txt" when unset.
 std::string ConfiguredPrinterName();
 

@@ -14,6 +14,7 @@
 
 #include "ledger/data/chart_file.h"
 #include "ledger/data/transaction_record.h"
+#include "ledger/testing/terminal_steps.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
@@ -57,10 +58,8 @@ class CompanyFilesSession : public ::testing::Test {
             if (entry.is_directory()) {
                 continue;
             }
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            files[fs::relative(entry.path(), dir_).string()] = bytes.str();
+            files[fs::relative(entry.path(), dir_).string()] =
+                testing_support::ReadFileBytes(entry.path());
         }
         return files;
     }
@@ -69,18 +68,13 @@ class CompanyFilesSession : public ::testing::Test {
     void Open(const std::string& name, const std::string& company = "acme",
               const std::vector<std::string>& environment = {}, const std::string& launcher = "") {
         tmux_.Start(name, dir_.string(), LEDGER_BINARY, environment, launcher);
-        tmux_.WaitFor(name, "G E N E R A L");
-        tmux_.Keys(name, {"x"});
-        tmux_.WaitFor(name, "Company:");
-        tmux_.Keys(name, {company, "Enter"});
+        testing::TypeCompany(tmux_, name, company);
     }
     void ToMainMenu(const std::string& name, const std::string& company = "acme",
                     const std::vector<std::string>& environment = {},
                     const std::string& launcher = "") {
         Open(name, company, environment, launcher);
-        tmux_.WaitFor(name, "Period Ending:");
-        tmux_.Keys(name, {"123126", "Enter"});
-        tmux_.WaitFor(name, "M A I N");
+        testing::ToMainMenuAfterCompany(tmux_, name);
     }
 
     // From the main menu, one line of cash receipts for the account and the amount as typed

@@ -72,6 +72,9 @@ TEST_F(CompanyFilesOnDisk, MissingFilesAreReportedApart) {
     EXPECT_THROW(LoadCompany(books, "ACME"), ControlFileMissing);
     EXPECT_THROW(LoadCompany(books, "A/B"), ControlFileMissing);
     EXPECT_THROW(LoadCompany(books, "Q:ACME"), ControlFileMissing);  // drive not mapped
+    setenv("DRIVE_C", (dir.path() / "gone").c_str(), 1);
+    EXPECT_THROW(LoadCompany(books, "C:ACME"), ControlFileMissing);  // its directory is gone
+    unsetenv("DRIVE_C");
     dir.Write("ACME.GL1", "Acme\r\n");
     EXPECT_THROW(LoadCompany(books, "ACME"), ChartFileMissing);
 }

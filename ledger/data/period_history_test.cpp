@@ -80,14 +80,22 @@ TEST_F(PeriodHistory, EachCloseKeepsTheControlFileTheChartBeforeAndTheRecords) {
     EXPECT_EQ(testing::CountFiles(dir.path() / "ACME.HST"), 12);
 }
 
-TEST_F(PeriodHistory, TheFolderTakesTheChartsPermissionsWithSearch) {
+// The history is the company's like its other files: the chart's access and group (a group
+// that this user may give; root may give any), search added to the folder where it reads.
+TEST_F(PeriodHistory, TheFolderAndItsFilesTakeTheChartsAccessAndGroup) {
+    gid_t group = getuid() == 0 ? 4242 : getgid();
+    ASSERT_EQ(chown("ACME.GL2", static_cast<uid_t>(-1), group), 0);
     chmod("ACME.GL2", 0640);
     Close(Records(1));
     struct stat st {};
     stat("ACME.HST", &st);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
-    stat("ACME.HST/20261231.GL3", &st);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_gid, group);
+    for (const char* name : {"ACME.HST/20261231.GL1", "ACME.HST/20261231.GL3"}) {
+        stat(name, &st);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+    }
 }
 
 TEST_F(PeriodHistory, ListsTheClosedPeriodsInOrderWithRecordsAndDebits) {

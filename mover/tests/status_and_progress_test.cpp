@@ -34,6 +34,7 @@ TEST(PosixStatus, EndsWithZeroOneOrTwo) {
         {"a pattern that cannot be built", {"--status=posix", "A.TXT", "AB:X"}, {}, 2},
         {"an unknown style", {"--status=dos", "*.TXT", "SUB"}, {}, 2},
         {"an unknown setting", {"*.TXT", "SUB"}, {"MOVER_STATUS=yes"}, 2},
+        {"help whatever the setting", {"--help"}, {"MOVER_STATUS=yes"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
