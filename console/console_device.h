@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "console/clock.h"
@@ -36,6 +37,10 @@ class ConsoleDevice {
     virtual uint8_t ShiftState() = 0;
     // True when the display has no colours: it shows reverse video, bold and underline instead.
     virtual bool Monochrome() = 0;
+
+    // Lends the whole terminal to `run`, a program of its own such as a pager, and takes it back
+    // with the screen shown as it was. A console without a terminal just runs it.
+    virtual void LendTerminal(const std::function<void()>& run) { run(); }
 };
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,9 @@ class PrinterSink {
     virtual void Send(std::string_view bytes) = 0;
     // Throws PrinterError when the job as a whole was not delivered.
     virtual void EndJob() {}
+    // What the printer has to say of the job just ended that is no failure of it (a pager that
+    // could not show it); "" for nothing.
+    virtual std::string TakeNotice() { return ""; }
 };
 
 // The first parallel printer: CR LF line ends and a line end after the last column.
@@ -56,6 +60,8 @@ class Printer {
         Flush();
         sink_->EndJob();
     }
+    // What the printer has to say of the report just ended, once; "" for nothing.
+    std::string TakeNotice() { return sink_->TakeNotice(); }
 
   private:
     std::unique_ptr<PrinterSink> sink_;
@@ -74,11 +80,17 @@ class CapturePrinterSink : public PrinterSink {
     std::string& bytes_;
 };
 
+// Shows a finished report (the printer's bytes) on the screen: "" when it did, else why not.
+using ReportViewer = std::function<std::string(std::string_view printed)>;
+
 // The sink the LPT1 setting names: a file or device opened for appending, or "|command", a
-// command started for each report; unset, the file lpt1.txt in the current directory.
-std::unique_ptr<PrinterSink> OpenConfiguredPrinter();
+// command started for each report; unset, the file lpt1.txt in the current directory. "pager"
+// is lpt1.txt too, each report also shown by the viewer once it is complete (without a viewer,
+// lpt1.txt alone).
+std::unique_ptr<PrinterSink> OpenConfiguredPrinter(const ReportViewer& viewer = nullptr);
 // The sink of a printer named as the LPT1 setting names one.
-std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target);
+std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target,
+                                         const ReportViewer& viewer = nullptr);
 // The printer as the LPT1 setting names it, "lpt1.txt" when unset.
 std::string ConfiguredPrinterName();
 

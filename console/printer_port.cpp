@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "console/print_command.h"
 #include "console/printer.h"
@@ -120,6 +121,37 @@ class PipePrinterSink : public PrinterSink {
     std::unique_ptr<PrintCommand> job_;
 };
 
+// The file lpt1.txt, each report also handed to the viewer once it is complete.
+class PagerPrinterSink : public PrinterSink {
+  public:
+    PagerPrinterSink(std::string path, ReportViewer viewer)
+        : file_(path, false), path_(std::move(path)), viewer_(std::move(viewer)) {}
+
+    void BeginJob() override { job_.clear(); }
+    void Send(std::string_view bytes) override {
+        file_.Send(bytes);
+        job_.append(bytes);
+    }
+    void EndJob() override {
+        if (job_.empty()) {
+            return;
+        }
+        std::string verdict = viewer_(job_);
+        job_.clear();
+        if (!verdict.empty()) {
+            notice_ = verdict + " - the report is in " + path_;
+        }
+    }
+    std::string TakeNotice() override { return std::exchange(notice_, ""); }
+
+  private:
+    FilePrinterSink file_;
+    std::string path_;
+    ReportViewer viewer_;
+    std::string job_;
+    std::string notice_;
+};
+
 }  // namespace
 
 void FailPrinter(int error, const std::string& where) {
@@ -137,13 +169,19 @@ std::string ConfiguredPrinterName() {
     return setting && *setting ? setting : kDefaultPrinterFile;
 }
 
-std::unique_ptr<PrinterSink> OpenConfiguredPrinter() {
-    return OpenPrinter(ConfiguredPrinterName());
+std::unique_ptr<PrinterSink> OpenConfiguredPrinter(const ReportViewer& viewer) {
+    return OpenPrinter(ConfiguredPrinterName(), viewer);
 }
 
-std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target) {
+std::unique_ptr<PrinterSink> OpenPrinter(const std::string& target, const ReportViewer& viewer) {
     if (!target.empty() && target[0] == '|') {
         return std::make_unique<PipePrinterSink>(target.substr(1));
+    }
+    if (target == "pager") {
+        if (viewer) {
+            return std::make_unique<PagerPrinterSink>(kDefaultPrinterFile, viewer);
+        }
+        return std::make_unique<FilePrinterSink>(kDefaultPrinterFile, false);
     }
     // The default name is made in a directory that others may write to as well.
     return std::make_unique<FilePrinterSink>(target, target != kDefaultPrinterFile);

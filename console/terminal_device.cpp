@@ -113,6 +113,17 @@ TerminalDevice::~TerminalDevice() {
     RepaintOnNormalScreen();
 }
 
+void TerminalDevice::LendTerminal(const std::function<void()>& run) {
+    def_prog_mode();
+    endwin();
+    run();
+    reset_prog_mode();
+    // The other program drew on the terminal: every cell is drawn again.
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    Present(last_);
+}
+
 bool TerminalDevice::LargeEnough() const {
     return LINES >= TextScreen::kRows && COLS >= TextScreen::kColumns;
 }
@@ -192,7 +203,6 @@ void TerminalDevice::DrainInput() {
         wint_t value = 0;
         int status = wget_wch(stdscr, &value);
         if (status == ERR) {
-            inputDrained_ = true;
             break;
         }
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
@@ -225,10 +235,7 @@ bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
     }
     pollfd fds[3] = {
         {STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
-    // A resize arrives as a signal that interrupts the wait; curses then has a key for it.
-    if (poll(fds, descriptor >= 0 ? 3 : 2, timeout) < 0 || fds[0].revents != 0) {
-        inputDrained_ = false;
-    }
+    poll(fds, descriptor >= 0 ? 3 : 2, timeout);
     ThrowIfSignalled();
     // A terminal that has gone away is a hang-up, whether or not its signal arrives.
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -249,9 +256,7 @@ std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {
 bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {
     ThrowIfSignalled();
     for (;;) {
-        if (!inputDrained_) {
-            DrainInput();
-        }
+        DrainInput();
         if (resized_) {
             resized_ = false;
             Present(last_);
@@ -269,7 +274,6 @@ bool TerminalDevice::WaitInput(int descriptor, std::optional<Millis> until) {
 }
 
 void TerminalDevice::DiscardKeys() {
-    inputDrained_ = false;
     DrainInput();
     keys_.clear();
 }

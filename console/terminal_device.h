@@ -34,6 +34,7 @@ class TerminalDevice : public ConsoleDevice {
     void StartTone(int hertz, Millis duration) override;
     uint8_t ShiftState() override;
     bool Monochrome() override { return !colour_; }
+    void LendTerminal(const std::function<void()>& run) override;
 
   private:
     void DrainInput();
@@ -56,8 +57,6 @@ class TerminalDevice : public ConsoleDevice {
     bool colour_ = false;
     bool sixteenColours_ = false;
     bool keyboardLights_ = true;
-    // The terminal's input was read to its end, and nothing has come in since.
-    bool inputDrained_ = false;
     bool pairReady_[256] = {};
 };
 

@@ -14,6 +14,7 @@
 
 #include "ledger/data/chart_file.h"
 #include "ledger/data/transaction_record.h"
+#include "ledger/testing/terminal_steps.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
@@ -38,6 +39,8 @@ class CompanyFilesSession : public ::testing::Test {
         dir_ = testing_support::MakeTempDirectory("ledger-tty");
         Write("ACME.GL1", "Acme Trading\r\n");
         Write("ACME.GL2", FormatChart(kChart));
+        // The lock file that the first session on the company made.
+        Write("ACME.LCK", "");
     }
     void TearDown() override {
         if (!dir_.empty()) {
@@ -55,10 +58,8 @@ class CompanyFilesSession : public ::testing::Test {
             if (entry.is_directory()) {
                 continue;
             }
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            files[fs::relative(entry.path(), dir_).string()] = bytes.str();
+            files[fs::relative(entry.path(), dir_).string()] =
+                testing_support::ReadFileBytes(entry.path());
         }
         return files;
     }
@@ -67,18 +68,13 @@ class CompanyFilesSession : public ::testing::Test {
     void Open(const std::string& name, const std::string& company = "acme",
               const std::vector<std::string>& environment = {}, const std::string& launcher = "") {
         tmux_.Start(name, dir_.string(), LEDGER_BINARY, environment, launcher);
-        tmux_.WaitFor(name, "G E N E R A L");
-        tmux_.Keys(name, {"x"});
-        tmux_.WaitFor(name, "Company:");
-        tmux_.Keys(name, {company, "Enter"});
+        testing::TypeCompany(tmux_, name, company);
     }
     void ToMainMenu(const std::string& name, const std::string& company = "acme",
                     const std::vector<std::string>& environment = {},
                     const std::string& launcher = "") {
         Open(name, company, environment, launcher);
-        tmux_.WaitFor(name, "Period Ending:");
-        tmux_.Keys(name, {"123126", "Enter"});
-        tmux_.WaitFor(name, "M A I N");
+        testing::ToMainMenuAfterCompany(tmux_, name);
     }
 
     // From the main menu, one line of cash receipts for the account and the amount as typed
@@ -114,6 +110,7 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
     Write("~ACME.GL3", "an older archive");
     const Files before = State();
     const Files after = {{"ACME.GL1", "Acme Trading\r\n"},
+                         {"ACME.LCK", ""},
                          {"ACME.GL2", FormatChart(kPosted)},
                          {"~ACME.GL2", FormatChart(kChart)},
                          {"~ACME.GL3", kRecords},
@@ -225,6 +222,7 @@ TEST_P(HangUp, SavesTheChangedChartAsProgramExitDoes) {
     ChartOfAccounts changed = kChart;
     changed.accounts.insert(changed.accounts.begin(), Account{1, 0, 0, "First", 0});
     EXPECT_EQ(State(), (Files{{"ACME.GL1", "Acme Trading\r\n"},
+                              {"ACME.LCK", ""},
                               {"ACME.GL2", FormatChart(changed)},
                               {"~ACME.GL2", FormatChart(kChart)}}));
 }
@@ -262,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, PrinterFailure,
 TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyPrompt) {
     Write("OTHER.GL1", "Other Ltd\r\n");
     Write("OTHER.GL2", FormatChart(kChart));
+    Write("OTHER.LCK", "");
     Write("ACME.GL3", kRecords);
     ToMainMenu("first");
     const Files before = State();
@@ -276,6 +275,44 @@ TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyProm
     tmux_.Keys("first", {"0"});
     tmux_.WaitFor("first", "exit-status=0");
     ToMainMenu("third");
+}
+
+// The lock holds whatever an editor does to the company files: each one replaced by a new file
+// renamed over it while a session has the company open.
+TEST_F(CompanyFilesSession, TheLockHoldsWhenEveryCompanyFileIsReplaced) {
+    Write("ACME.GL3", kRecords);
+    ToMainMenu("first");
+    for (const std::string name : {"ACME.GL1", "ACME.GL2", "ACME.GL3"}) {
+        Write(name + ".new", State()[name]);
+        fs::rename(dir_ / (name + ".new"), dir_ / name);
+    }
+    Open("second");
+    tmux_.WaitFor("second", "ERROR! - ACME is in use by another session");
+}
+
+const std::string kWithoutFlock = std::string("LD_PRELOAD=") + LOCK_REFUSING_SHIM;
+
+// Where the file system refuses flock, as network shares may, the lock is an
+// open-file-description lock, which keeps a second session out all the same.
+TEST_F(CompanyFilesSession, WithoutFlockTheLockIsAnOpenFileDescriptionLock) {
+    ToMainMenu("first", "acme", {kWithoutFlock});
+    Open("second", "acme", {kWithoutFlock});
+    tmux_.WaitFor("second", "ERROR! - ACME is in use by another session");
+    tmux_.Keys("first", {"0"});
+    tmux_.WaitFor("first", "exit-status=0");
+    tmux_.WaitFor("second", "Enter A Valid Filename");
+    tmux_.Keys("second", {"acme", "Enter"});
+    tmux_.WaitFor("second", "Period Ending:", 10);
+}
+
+// Where no lock works the company is refused at the prompt, which stays for another name.
+TEST_F(CompanyFilesSession, WhereNoLockWorksTheCompanyPromptSaysSo) {
+    Open("run", "acme", {kWithoutFlock, "LOCK_SHIM_REFUSE_OFD=1"});
+    tmux_.WaitFor("run", "ERROR! - ACME cannot be locked on this file system");
+    tmux_.WaitFor("run", "Enter A Valid Filename", 10);
+    tmux_.Keys("run", {"Escape"});
+    tmux_.WaitFor("run", "exit-status=0");
+    EXPECT_EQ(State()["ACME.GL2"], FormatChart(kChart));
 }
 
 // The descriptor that a traced call returned, or -1 for a line of another call.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pager.h"
 #include "console/terminal_device.h"
 #include "ledger/batch/batch_request.h"
 #include "ledger/batch/batch_run.h"
@@ -22,7 +23,8 @@ constexpr const char* kUsage =
     "Run it in the directory that holds the company files NAME.GL1 (first line: the company\n"
     "title) and NAME.GL2 (the chart of accounts), and type NAME at the company prompt.\n"
     "Reports go to the printer named by the LPT1 setting: a file or device, or |command;\n"
-    "unset, the file lpt1.txt in the current directory.\n"
+    "unset, the file lpt1.txt in the current directory; LPT1=pager shows each report in\n"
+    "$PAGER (by default less -S) and keeps it in lpt1.txt.\n"
     "\n"
     "Without the screen (no file of the company is changed; a company that a session has\n"
     "open is refused):\n"
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
     try {
         console::TerminalDevice device;
         console::Console console(device);
-        console::Printer printer(console::OpenConfiguredPrinter());
+        console::Printer printer(console::OpenConfiguredPrinter(
+            [&device](std::string_view printed) { return console::ShowInPager(device, printed); }));
         ledger::Ledger books(console, printer);
         outcome = ledger::RunLedger(books, ledger::LedgerMenuActions());
         notes = books.notes;

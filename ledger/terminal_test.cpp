@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/testing/terminal_steps.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
@@ -39,15 +40,7 @@ class TerminalSession : public ::testing::Test {
     void Keys(const std::vector<std::string>& keys) { tmux_.Keys("main", keys); }
     std::string WaitFor(const std::string& text) { return tmux_.WaitFor("main", text); }
     // From the title screen to the main menu of the demo company; the menu's screen.
-    std::string ToMainMenu() {
-        WaitFor("G E N E R A L");
-        Keys({"x"});
-        WaitFor("Company:");
-        Keys({"demo", "Enter"});
-        WaitFor("Period Ending:");
-        Keys({"123126", "Enter"});
-        return WaitFor("M A I N    M E N U");
-    }
+    std::string ToMainMenu() { return ledger::testing::ToMainMenu(tmux_, "main", "demo"); }
 
     testing_support::TmuxServer tmux_;
     std::filesystem::path dir_;
@@ -56,9 +49,10 @@ class TerminalSession : public ::testing::Test {
 };
 
 TEST_F(TerminalSession, TitleScreenMainMenuAndExit) {
-    std::string title = WaitFor("G E N E R A L     L E D G E R");
+    // The prompt is drawn last: once it shows, the whole title screen is there.
+    std::string title = WaitFor("Press  ANY KEY  ...");
+    EXPECT_NE(title.find("G E N E R A L     L E D G E R"), std::string::npos) << title;
     EXPECT_NE(title.find("╡ QUILLMOR SYSTEMS INC. ╞"), std::string::npos) << title;
-    EXPECT_NE(title.find("Press  ANY KEY  ..."), std::string::npos) << title;
 
     std::string menu = ToMainMenu();
     EXPECT_NE(menu.find("◄ QUILLMOR SYSTEMS INC ►"), std::string::npos) << menu;
@@ -215,6 +209,94 @@ TEST_F(FailingPrinterCommandSession, IsErrorTwentyFiveOfTheReportWithTheCommands
     // The command's own line reached the terminal through that diagnostic only.
     size_t first = after.find("lp: tray 2 is empty");
     EXPECT_EQ(after.find("lp: tray 2 is empty", first + 1), std::string::npos) << after;
+}
+
+// LPT1=pager: each report in the pager on the whole terminal, and in lpt1.txt as well.
+class PagerSession : public TerminalSession {
+  protected:
+    PagerSession() {
+        printer_ = "LPT1=pager";
+        launcher_ = "PAGER=./fake-pager";
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The screen without its two header rows, which carry the clock.
+    static std::string BelowTheHeader(const std::string& screen) {
+        size_t second = screen.find('\n', screen.find('\n') + 1);
+        return screen.substr(second + 1);
+    }
+    // A pager that keeps what it was given, covers the whole screen and waits for Enter.
+    void WriteFakePager() const {
+        std::ofstream(dir_ / "fake-pager") << "#!/bin/sh\n"
+                                              "cat \"$1\" > seen.txt\n"
+                                              "clear\n"
+                                              "for i in $(seq 1 25); do\n"
+                                              "  printf '%080d\\n' 0 | tr 0 '#'\n"
+                                              "done\n"
+                                              "echo PAGER RUNNING\n"
+                                              "read line\n";
+        std::filesystem::permissions(dir_ / "fake-pager", std::filesystem::perms::owner_all);
+    }
+};
+
+TEST_F(PagerSession, ShowsTheReportAndGivesTheScreenBackAsItWas) {
+    WriteFakePager();
+    std::string menu = ToMainMenu();
+    Keys({"6"});
+    WaitFor("PAGER RUNNING");
+    Keys({"Enter"});
+    std::string back = WaitFor("M A I N");
+    EXPECT_EQ(back.find("#"), std::string::npos) << back;
+    EXPECT_EQ(BelowTheHeader(back), BelowTheHeader(menu));
+    std::string printed = Read("lpt1.txt");
+    EXPECT_NE(printed.find("Balance Sheet\r\n"), std::string::npos);
+    std::string seen = Read("seen.txt");
+    EXPECT_NE(seen.find("Balance Sheet\n"), std::string::npos);
+    EXPECT_EQ(seen.find('\r'), std::string::npos);
+    Keys({"0"});
+    EXPECT_NE(WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
+}
+
+class MissingPagerSession : public PagerSession {
+  protected:
+    MissingPagerSession() { launcher_ = "PAGER=no-such-pager"; }
+};
+
+TEST_F(MissingPagerSession, KeepsTheReportInLpt1AndSaysWhy) {
+    ToMainMenu();
+    Keys({"7"});
+    std::string shown =
+        WaitFor("ERROR! - Pager 'no-such-pager' not found - the report is in lpt1.txt");
+    EXPECT_NE(shown.find("Press  Esc  to stop printing."), std::string::npos) << shown;
+    WaitFor("M A I N");
+    EXPECT_NE(Read("lpt1.txt").find("Income Statement\r\n"), std::string::npos);
+    Keys({"0"});
+    EXPECT_NE(WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
+}
+
+// The default pager: less, whose 132 columns scroll sideways.
+class LessPagerSession : public PagerSession {
+  protected:
+    LessPagerSession() { launcher_ = "env -u PAGER LESS= LESSKEY=/dev/null"; }
+};
+
+TEST_F(LessPagerSession, ShowsTheReportInLessUntilItIsLeft) {
+    if (testing_support::RunCommand({"sh", "-c", "command -v less"}).empty()) {
+        GTEST_SKIP() << "less is not installed";
+    }
+    std::string menu = ToMainMenu();
+    Keys({"8"});
+    std::string shown = WaitFor("Balance Forward");
+    EXPECT_EQ(shown.find("General Ledger System"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Period Ended Thu, Dec 31, 2026"), std::string::npos) << shown;
+    Keys({"q"});
+    std::string back = WaitFor("M A I N");
+    EXPECT_EQ(back.find("Balance Forward"), std::string::npos) << back;
+    EXPECT_EQ(BelowTheHeader(back), BelowTheHeader(menu));
+    Keys({"0"});
+    EXPECT_NE(WaitFor("exit-status=").find("exit-status=0"), std::string::npos);
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ void CopyBatch::RememberTwins() {
             continue;
         }
         const auto twin = twins_.find(*entry.linked_source);
+        if (twin == twins_.end()) {
+            continue;
+        }
         if (entry.moved) {
             twin->second.path = *entry.move.dest;
         } else {

@@ -26,16 +26,16 @@ std::optional<mover::StatusStyle> StatusStyleOf(const mover::CommandLine& line) 
     return mover::StatusStyleNamed(setting);
 }
 
+int RefuseStatusStyle() {
+    std::cerr << "mover: the status style is posix or classic (--status=, MOVER_STATUS)\n";
+    return mover::posix_status::kBadUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     mover::CommandLine line =
         mover::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    const std::optional<mover::StatusStyle> style = StatusStyleOf(line);
-    if (line.Wanted == mover::Action::kBadStatusStyle || !style) {
-        std::cerr << "mover: the status style is posix or classic (--status=, MOVER_STATUS)\n";
-        return mover::posix_status::kBadUsage;
-    }
     switch (line.Wanted) {
         case mover::Action::kShowHelp:
             std::cout << mover::UsageText();
@@ -43,9 +43,14 @@ int main(int argc, char** argv) {
         case mover::Action::kShowVersion:
             std::cout << mover::VersionText();
             return 0;
-        case mover::Action::kMove:
         case mover::Action::kBadStatusStyle:
+            return RefuseStatusStyle();
+        case mover::Action::kMove:
             break;
+    }
+    const std::optional<mover::StatusStyle> style = StatusStyleOf(line);
+    if (!style) {
+        return RefuseStatusStyle();
     }
     mover::MessageWriter out(STDOUT_FILENO, STDERR_FILENO);
     const std::unique_ptr<mover::ProgressLine> progress =

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "mover/signal_cleanup.h"
+
 namespace mover {
 
 namespace {
@@ -105,6 +107,9 @@ void ProgressLine::CopiedUpTo(std::uint64_t position) {
     if (now - started_ <= kQuietTime || (shown_ && now - drawn_ < kRedrawTime)) {
         return;
     }
+    if (!shown_) {
+        ClearLineOnSignal(fd_);
+    }
     WriteAll(fd_, "\r" + ProgressText(name_, position, size_, now - started_, width_) + "\033[K");
     drawn_ = now;
     shown_ = true;
@@ -112,6 +117,7 @@ void ProgressLine::CopiedUpTo(std::uint64_t position) {
 
 void ProgressLine::End() {
     if (shown_) {
+        ClearLineOnSignal(-1);
         WriteAll(fd_, kClear);
         shown_ = false;
     }

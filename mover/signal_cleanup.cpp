@@ -14,6 +14,8 @@ constexpr int kTerminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ
 
 // Each taken slot holds its own copy of a path; the handler reads only these pointers.
 char* volatile paths_to_remove[kMaxRemovals];
+volatile sig_atomic_t line_to_clear = -1;
+constexpr char kClearLine[] = "\r\033[K";
 
 sigset_t TerminatingSet() {
     sigset_t set;
@@ -25,6 +27,9 @@ sigset_t TerminatingSet() {
 }
 
 extern "C" void RemoveAndResignal(int signal_number) {
+    if (const int fd = line_to_clear; fd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(fd, kClearLine, sizeof kClearLine - 1);
+    }
     for (int slot = 0; slot < kMaxRemovals; ++slot) {
         if (char* const path = paths_to_remove[slot]) {
             unlink(path);
@@ -72,6 +77,11 @@ int RegisterForRemoval(const std::string& path) {
         }
     }
     return -1;
+}
+
+void ClearLineOnSignal(int fd) {
+    InstallHandlers();
+    line_to_clear = fd;
 }
 
 void ClearRemoval(int slot) {

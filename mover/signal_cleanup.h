@@ -29,4 +29,8 @@ int RegisterForRemoval(const std::string& path);
 // Call with the signals held.
 void ClearRemoval(int slot);
 
+// A line shown on a terminal that a terminating signal clears before the run ends, so that the
+// shell's prompt does not land in it; -1 when there is none.
+void ClearLineOnSignal(int fd);
+
 }  // namespace mover

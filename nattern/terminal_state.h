@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "nattern/review_rows.h"
+
 namespace nattern {
 
 // Where the character now being handled came from; it chooses the character's colour.
@@ -23,6 +25,8 @@ struct TerminalState {
     std::string CaptureFileName;
     // The last count of waiting bytes that the status line read.
     int waiting = 0;
+    // The rows that scrolled off the terminal's screen in the run, for the review.
+    ReviewRows scrolledOff;
 };
 
 // Adds to the 16-bit count with the wrap-around of its two's complement.

@@ -26,7 +26,7 @@ bool IsPacing(const Nattern& n, uint8_t code) {
 
 }  // namespace
 
-TerminalView::TerminalView(Nattern& n) : n_(n) {
+TerminalView::TerminalView(Nattern& n) : n_(n), rows_(n.terminal.scrolledOff) {
     TerminalType type = n.defaults.terminal;
     if (type != TerminalType::kTty) {
         auto flavour = type == TerminalType::kAnsi ? vt::Flavour::kAnsi : vt::Flavour::kVt220;

@@ -63,7 +63,7 @@ class TerminalView {
 
     Nattern& n_;
     std::unique_ptr<vt::Emulator> emulator_;
-    ReviewRows rows_;
+    ReviewRows& rows_;
     std::optional<Review> review_;
     std::vector<Waiting> waiting_;
     size_t waitingBytes_ = 0;

@@ -18,7 +18,8 @@ std::string BaseName(const std::string& path) {
 }
 
 // The chart written whole under `path`, replacing an older saved copy; "" when done, else why not.
-std::string WriteSavedCopy(const std::string& path, const std::string& bytes, unsigned mode) {
+std::string WriteSavedCopy(const std::string& path, const std::string& bytes,
+                           const FileAccess& mode) {
     try {
         std::string fresh = WriteTemporaryBeside(path, bytes, step::kSaveChart, mode);
         RenameIntoPlace(fresh, path, step::kSaveChart);
@@ -63,7 +64,7 @@ std::string RescueChangedChart(CompanyBooks& books, bool inPlaceFailed) {
         chartPath = books.files.ChartFile;
     }
     std::string bytes = FormatChart(books.chart);
-    unsigned mode = PermissionsFor(chartPath);
+    FileAccess mode = AccessLike(chartPath);
     std::string beside = SavedChartPath(chartPath, UserName());
     std::string refusal = WriteSavedCopy(beside, bytes, mode);
     if (refusal.empty()) {

@@ -1,6 +1,7 @@
 #include "ledger/data/company.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,8 +22,8 @@ CompanyFiles CompanyFiles::For(std::string_view companyName) {
     std::string base(companyName.substr(directory.size()));
     std::string name(companyName);
     std::string backupBase = directory + "~" + base.substr(0, 7);
-    return CompanyFiles{name + ".GL1",       name + ".GL2",       name + ".GL3",
-                        backupBase + ".GL2", backupBase + ".GL3", name + ".HST"};
+    return CompanyFiles{name + ".GL1",       name + ".GL2", name + ".GL3", backupBase + ".GL2",
+                        backupBase + ".GL3", name + ".HST", name + ".LCK"};
 }
 
 int IndexEntry::AccountPart() const {
@@ -33,26 +34,69 @@ namespace {
 
 constexpr size_t kMaxTitleLength = 255;
 
-CompanyLock LockCompany(const std::string& controlFile, std::string_view companyName,
-                        CompanyLock::Mode mode) {
+std::string ControlPath(const std::string& controlFile) {
     std::string path;
     if (!ResolveFileName(controlFile, path)) {
         throw ControlFileMissing(controlFile + ": the drive is not mapped");
     }
-    CompanyLock lock;
+    // Only looked at, not read: the company is not locked yet.
+    int fd = -1;
     try {
-        switch (lock.Take(path, controlFile, mode)) {
-            case CompanyLock::Outcome::kHeld:
-                return lock;
-            case CompanyLock::Outcome::kInUse:
-                throw CompanyInUse(std::string(companyName) + " is in use by another session");
-            case CompanyLock::Outcome::kCannotOpen:
-                break;
+        fd = OpenRegularFile(path, O_RDONLY, controlFile, step::kReadControlFile);
+    } catch (const NotRegularFile& refused) {
+        throw ControlFileNotRegular(refused.what());
+    }
+    if (fd < 0) {
+        throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
+    }
+    close(fd);
+    return path;
+}
+
+// Locks the company before anything of it is read: on its lock file, made by the first session
+// with the access of the chart file. Where no lock file is, nor can be made (a directory that
+// this user may not write), the lock is taken on the ControlFile, which such a user cannot
+// replace either; a session also makes sure that no run holds that one.
+CompanyLock LockCompany(const CompanyFiles& files, const std::string& controlPath,
+                        std::string_view companyName, CompanyLock::Mode mode) {
+    std::string lockPath;
+    ResolveFileName(files.LockFile, lockPath);
+    std::string chartPath;
+    ResolveFileName(files.ChartFile, chartPath);
+    // A reader makes nothing: without a lock file no session took one there.
+    std::optional<FileAccess> createWith;
+    if (mode == CompanyLock::Mode::kSession) {
+        struct stat st {};
+        createWith = AccessLike(stat(chartPath.c_str(), &st) == 0 ? chartPath : controlPath);
+    }
+    CompanyLock lock;
+    CompanyLock::Outcome outcome = CompanyLock::Outcome::kCannotOpen;
+    try {
+        outcome = lock.Take(lockPath, files.LockFile, mode, createWith);
+        if (outcome == CompanyLock::Outcome::kCannotOpen) {
+            outcome = lock.Take(controlPath, files.ControlFile, mode);
+        } else if (outcome == CompanyLock::Outcome::kHeld && mode == CompanyLock::Mode::kSession) {
+            CompanyLock probe;
+            if (probe.Take(controlPath, files.ControlFile, mode) == CompanyLock::Outcome::kInUse) {
+                outcome = CompanyLock::Outcome::kInUse;
+                lock.Release();
+            }
         }
     } catch (const NotRegularFile& refused) {
         throw ControlFileNotRegular(refused.what());
     }
-    throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
+    switch (outcome) {
+        case CompanyLock::Outcome::kHeld:
+            return lock;
+        case CompanyLock::Outcome::kInUse:
+            throw CompanyInUse(std::string(companyName) + " is in use by another session");
+        case CompanyLock::Outcome::kUnsupported:
+            throw CompanyCannotBeLocked(std::string(companyName) +
+                                        " cannot be locked on this file system");
+        case CompanyLock::Outcome::kCannotOpen:
+            break;
+    }
+    throw ControlFileMissing(files.ControlFile + ": " + std::strerror(errno));
 }
 
 // The title of a control file's bytes.
@@ -68,10 +112,16 @@ std::string TitleOf(const std::string& bytes, const std::string& controlFile) {
     return title;
 }
 
-std::string ReadCompanyTitle(const CompanyLock& lock, const std::string& controlFile) {
+std::string ReadCompanyTitle(const std::string& controlPath, const std::string& controlFile) {
     std::string bytes;
-    if (!ReadWholeDescriptor(lock.fd(), bytes)) {
-        throw ControlFileMissing(controlFile + ": " + std::strerror(errno));
+    int fd = OpenRegularFile(controlPath, O_RDONLY, controlFile, step::kReadControlFile);
+    bool read = fd >= 0 && ReadWholeDescriptor(fd, bytes);
+    int saved = errno;
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!read) {
+        throw ControlFileMissing(controlFile + ": " + std::strerror(saved));
     }
     return TitleOf(bytes, controlFile);
 }
@@ -127,8 +177,9 @@ double Install(CompanyBooks& books, std::string_view companyName, CompanyFiles f
 double LoadCompany(CompanyBooks& books, std::string_view companyName) {
     CompanyFiles files = CompanyFiles::For(companyName);
     books.lock.Release();
-    CompanyLock lock = LockCompany(files.ControlFile, companyName, CompanyLock::Mode::kSession);
-    std::string title = ReadCompanyTitle(lock, files.ControlFile);
+    std::string controlPath = ControlPath(files.ControlFile);
+    CompanyLock lock = LockCompany(files, controlPath, companyName, CompanyLock::Mode::kSession);
+    std::string title = ReadCompanyTitle(controlPath, files.ControlFile);
     FinishInterruptedPeriodClose(files);
     ChartOfAccounts chart = ReadChart(files.ChartFile, ChartPath(files.ChartFile));
     books.readOnly = false;
@@ -139,8 +190,9 @@ double LoadCompany(CompanyBooks& books, std::string_view companyName) {
 double LoadCompanyForReading(CompanyBooks& books, std::string_view companyName) {
     CompanyFiles files = CompanyFiles::For(companyName);
     books.lock.Release();
-    CompanyLock lock = LockCompany(files.ControlFile, companyName, CompanyLock::Mode::kReader);
-    std::string title = ReadCompanyTitle(lock, files.ControlFile);
+    std::string controlPath = ControlPath(files.ControlFile);
+    CompanyLock lock = LockCompany(files, controlPath, companyName, CompanyLock::Mode::kReader);
+    std::string title = ReadCompanyTitle(controlPath, files.ControlFile);
     std::string chartPath = ChartPath(files.ChartFile);
     std::string path = CommittedPostedChart(files).value_or(chartPath);
     ChartOfAccounts chart = ReadChart(files.ChartFile, path);
@@ -153,7 +205,8 @@ double LoadClosedPeriodForReading(CompanyBooks& books, std::string_view companyN
                                   const CompanyFiles& period) {
     CompanyFiles files = CompanyFiles::For(companyName);
     books.lock.Release();
-    CompanyLock lock = LockCompany(files.ControlFile, companyName, CompanyLock::Mode::kReader);
+    std::string controlPath = ControlPath(files.ControlFile);
+    CompanyLock lock = LockCompany(files, controlPath, companyName, CompanyLock::Mode::kReader);
     std::string bytes;
     if (!ReadWholeFile(period.ControlFile, bytes)) {
         throw ControlFileMissing(period.ControlFile + ": " + std::strerror(errno));
@@ -173,7 +226,7 @@ void SaveChart(CompanyBooks& books) {
     std::string chartPath = ResolvedFileName(books.files.ChartFile, step::kSaveChart);
     std::string backupPath = ResolvedFileName(books.files.ChartBackupFile, step::kSaveChart);
     std::string fresh = WriteTemporaryBeside(chartPath, FormatChart(books.chart), step::kSaveChart,
-                                             PermissionsFor(chartPath));
+                                             AccessLike(chartPath));
     try {
         InstallReplacing(fresh, chartPath, backupPath, step::kBackupChart);
     } catch (...) {

@@ -21,6 +21,8 @@ struct CompanyFiles {
     std::string ChartBackupFile;
     std::string TransactionsArchiveFile;
     std::string HistoryFolder;  // every closed period, kept (NAME.HST)
+    // Never written, renamed or deleted: the company's lock stays on it.
+    std::string LockFile;
 
     static CompanyFiles For(std::string_view companyName);
 };
@@ -69,7 +71,7 @@ struct CompanyBooks {
     TransactionIndex index;
     // The one company file that may be open.
     TransactionsFile transactions;
-    // Held on the ControlFile from LoadCompany to the end of the run.
+    // Held on the LockFile from LoadCompany to the end of the run.
     CompanyLock lock;
 
     void CloseAllFiles() { transactions.Close(); }
@@ -85,6 +87,10 @@ struct ControlFileNotRegular : ControlFileMissing {
 };
 // Another session holds the company.
 struct CompanyInUse : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The file system of the company takes no lock.
+struct CompanyCannotBeLocked : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 // The chart file could not be opened.

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "ledger/data/file_services.h"
 
 namespace ledger {
 
-// The lock on a company: taken on its ControlFile, which the program never writes or renames, so
-// that the lock stays on the same file for the whole run. A session holds it exclusively; a
-// reader that only reads the files may share it with other readers. The system drops it when
-// the process ends, however it ends, so nothing stale is left behind.
+// The lock on a company: taken on its lock file, NAME.LCK beside the company files, which the
+// program creates when it is missing and never writes, renames or deletes, so that the lock
+// holds whatever an editor or a save does to the other files. A session holds it exclusively;
+// a reader that only reads the files may share it with other readers. It is a flock lock, or
+// where the file system refuses those (as network shares may) an open-file-description lock,
+// which such file systems pass to their server. The system drops it when the process ends,
+// however it ends, so nothing stale is left behind.
 class CompanyLock {
   public:
     enum class Mode { kSession, kReader };
-    enum class Outcome { kHeld, kInUse, kCannotOpen };
+    enum class Outcome { kHeld, kInUse, kCannotOpen, kUnsupported };
 
     CompanyLock() = default;
     ~CompanyLock() { Release(); }
@@ -20,15 +26,18 @@ class CompanyLock {
     CompanyLock(const CompanyLock&) = delete;
     CompanyLock& operator=(const CompanyLock&) = delete;
 
-    // Opens the control file at `path` (a regular file only: NotRegularFile, named `fileName`,
-    // otherwise) and locks it without waiting. kCannotOpen leaves errno set.
-    Outcome Take(const std::string& path, const std::string& fileName, Mode mode);
+    // Opens the lock file at `path` (created with `createWith` when missing and that is given;
+    // a regular file only, never through a symbolic link: NotRegularFile, named `fileName`,
+    // otherwise) and locks it without waiting. kCannotOpen leaves errno set; kUnsupported: the
+    // file system takes neither kind of lock.
+    Outcome Take(const std::string& path, const std::string& fileName, Mode mode,
+                 const std::optional<FileAccess>& createWith = std::nullopt);
     void Release();
     bool Held() const { return fd_ >= 0; }
-    // The open control file, for reading the title.
-    int fd() const { return fd_; }
 
   private:
+    Outcome Lock(int fd, const std::string& path, Mode mode);
+
     int fd_ = -1;
 };
 

@@ -72,6 +72,9 @@ TEST_F(CompanyFilesOnDisk, MissingFilesAreReportedApart) {
     EXPECT_THROW(LoadCompany(books, "ACME"), ControlFileMissing);
     EXPECT_THROW(LoadCompany(books, "A/B"), ControlFileMissing);
     EXPECT_THROW(LoadCompany(books, "Q:ACME"), ControlFileMissing);  // drive not mapped
+    setenv("DRIVE_C", (dir.path() / "gone").c_str(), 1);
+    EXPECT_THROW(LoadCompany(books, "C:ACME"), ControlFileMissing);  // its directory is gone
+    unsetenv("DRIVE_C");
     dir.Write("ACME.GL1", "Acme\r\n");
     EXPECT_THROW(LoadCompany(books, "ACME"), ChartFileMissing);
 }
@@ -112,7 +115,7 @@ TEST_F(CompanyFilesOnDisk, SaveChartKeepsThePreviousChartAsTheBackup) {
     SaveChart(books);  // the second save replaces the first backup
     EXPECT_EQ(dir.Read("~ACME.GL2"), " 1000 , 1 , 0 ,Cash, 0 \r\n 2000 , 1 , 10 ,Sales, 0 \r\n");
     EXPECT_EQ(dir.Read("ACME.GL2"), " 1000 , 1 , 0 ,Cash, 0 \r\n");
-    EXPECT_EQ(dir.FileCount(), 3);
+    EXPECT_EQ(dir.FileCount(), 4);  // with the lock file
 }
 
 TEST_F(CompanyFilesOnDisk, SaveChartThatCannotWriteLeavesTheChartAsItWas) {
@@ -127,7 +130,7 @@ TEST_F(CompanyFilesOnDisk, SaveChartThatCannotWriteLeavesTheChartAsItWas) {
     EXPECT_THROW(SaveChart(books), LedgerError);
     chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(dir.Read("ACME.GL2"), chart);
-    EXPECT_EQ(dir.FileCount(), 2);
+    EXPECT_EQ(dir.FileCount(), 3);  // with the lock file
 }
 
 TEST_F(CompanyFilesOnDisk, SaveChartOnAFullDiskLeavesTheChartAsItWas) {
@@ -145,7 +148,7 @@ TEST_F(CompanyFilesOnDisk, SaveChartOnAFullDiskLeavesTheChartAsItWas) {
     dir.Write("tiny/filler", filler);
     EXPECT_THROW(SaveChart(books), LedgerError);
     EXPECT_EQ(dir.Read("tiny/ACME.GL2"), chart);
-    EXPECT_EQ(tiny.FileCount(), 3);  // no backup, no partial copy
+    EXPECT_EQ(tiny.FileCount(), 4);  // the lock file, but no backup, no partial copy
 }
 
 unsigned PermissionsOf(const std::filesystem::path& path) {

@@ -83,8 +83,41 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+FileAccess AccessLike(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        return FileAccess{st.st_mode & 07777, st.st_gid};
+    }
+    return FileAccess{PermissionsFor(path), std::nullopt};
+}
+
+bool ApplyAccess(int fd, const FileAccess& access) {
+    struct stat st {};
+    if (access.group && fstat(fd, &st) == 0 && st.st_gid != *access.group &&
+        fchown(fd, static_cast<uid_t>(-1), *access.group) != 0 && errno != EPERM) {
+        return false;
+    }
+    // After the group: a change of group may clear the set-group-ID bit.
+    return fchmod(fd, static_cast<mode_t>(access.mode)) == 0;
+}
+
+int CreateNewFile(const std::string& path, const FileAccess& access, int flags) {
+    int fd = open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (!ApplyAccess(fd, access)) {
+        int saved = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
 std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step,
-                                 unsigned permissions) {
+                                 const FileAccess& access) {
     std::string pattern = path + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -93,8 +126,7 @@ std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes
         FailWithErrno(step, path, "cannot create a new copy");
     }
     std::string temporary(name.data());
-    bool written =
-        WriteAll(fd, bytes) && fchmod(fd, static_cast<mode_t>(permissions)) == 0 && fsync(fd) == 0;
+    bool written = WriteAll(fd, bytes) && ApplyAccess(fd, access) && fsync(fd) == 0;
     int saved = errno;
     if (close(fd) != 0 && written) {
         written = false;
@@ -108,6 +140,11 @@ std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes
     return temporary;
 }
 
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step,
+                                 unsigned permissions) {
+    return WriteTemporaryBeside(path, bytes, step, FileAccess{permissions, std::nullopt});
+}
+
 namespace {
 
 // Keeps `target` as `backup` by a copy, for file systems that refuse hard links.
@@ -116,8 +153,7 @@ void CopyAsBackup(const std::string& target, const std::string& backup, int step
     if (!ReadWholeFile(target, bytes)) {
         FailWithErrno(step, target, "cannot read it to keep a backup");
     }
-    RenameIntoPlace(WriteTemporaryBeside(backup, bytes, step, PermissionsFor(target)), backup,
-                    step);
+    RenameIntoPlace(WriteTemporaryBeside(backup, bytes, step, AccessLike(target)), backup, step);
 }
 
 // The file at `target` becomes `backup` as well, replacing an older backup; nothing when there is

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +30,29 @@ void RenameReplacing(const std::string& from, const std::string& to, int step);
 // new file what the umask allows.
 unsigned PermissionsFor(const std::string& path);
 
-// Writes the bytes to a new file beside `path` with the given permission bits, flushed and
-// synced, and returns its name; the caller renames it into place. Throws LedgerError with the
-// step.
+// The permission bits and the group a new company file takes.
+struct FileAccess {
+    unsigned mode = 0666;
+    std::optional<gid_t> group;  // none: the group the system gives a new file
+};
+
+// The access of the file at `path`: the company's chart file stands for all of its files, so
+// that whoever may write the books may go on writing them in a shared directory. For a path
+// where nothing is, what the umask allows and no group.
+FileAccess AccessLike(const std::string& path);
+
+// Gives the open file the permission bits and the group; false with errno set when refused.
+// A group that this user may not give is left as it is.
+bool ApplyAccess(int fd, const FileAccess& access);
+
+// Creates a file that must be new, never following a link or opening a file already there
+// (O_EXCL, O_NOFOLLOW), with the access given: the descriptor, or -1 with errno set.
+int CreateNewFile(const std::string& path, const FileAccess& access, int flags = O_RDWR);
+
+// Writes the bytes to a new file beside `path` with the given access, flushed and synced, and
+// returns its name; the caller renames it into place. Throws LedgerError with the step.
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step,
+                                 const FileAccess& access);
 std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes, int step,
                                  unsigned permissions);
 

@@ -24,7 +24,7 @@ bool Exists(const std::string& path) {
 void WritePostedChart(const std::string& chartPath, const ChartOfAccounts& posted) {
     std::string pending = PostedChartPath(chartPath);
     std::string fresh = WriteTemporaryBeside(pending, FormatChart(posted), step::kWritePostedChart,
-                                             PermissionsFor(chartPath));
+                                             AccessLike(chartPath));
     RenameIntoPlace(fresh, pending, step::kWritePostedChart);
     SyncDirectoryOf(pending);
 }

@@ -111,17 +111,28 @@ std::string Reason(int number) {
                           detail);
 }
 
-// The folder, made when missing (`made`) with the chart's permission bits and search where
-// they read.
-std::string MakeFolder(const CompanyFiles& files, unsigned chartPermissions, bool& made) {
+// The folder, made when missing (`made`) with the chart's access, search added where it reads.
+std::string MakeFolder(const CompanyFiles& files, const FileAccess& chartAccess, bool& made) {
     std::string folder;
     if (!HistoryFolderPath(files, folder)) {
         Refuse(files.HistoryFolder, "drive not mapped",
                files.HistoryFolder + ": the drive is not mapped");
     }
-    unsigned search = (chartPermissions & 0444) >> 2;
-    if (mkdir(folder.c_str(), static_cast<mode_t>(chartPermissions | search | 0700)) == 0) {
+    FileAccess access = chartAccess;
+    access.mode = (access.mode & 07777) | ((access.mode & 0444) >> 2) | 0700;
+    if (mkdir(folder.c_str(), 0700) == 0) {
         made = true;
+        int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        bool given = fd >= 0 && ApplyAccess(fd, access);
+        int saved = errno;
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (!given) {
+            rmdir(folder.c_str());
+            Refuse(files.HistoryFolder, Reason(dos::ErrorNumberOf(saved)),
+                   folder + ": cannot give the folder its access: " + std::strerror(saved));
+        }
         SyncDirectoryOf(folder);
         return folder;
     }
@@ -165,9 +176,9 @@ std::string ReadOrFail(const std::string& formed, int step) {
 }
 
 void WritePending(const std::string& folder, const std::string& name, std::string_view bytes,
-                  unsigned permissions) {
+                  const FileAccess& access) {
     std::string pending = Join(folder, name + std::string(kPending));
-    RenameIntoPlace(WriteTemporaryBeside(pending, bytes, step::kKeepHistory, permissions), pending,
+    RenameIntoPlace(WriteTemporaryBeside(pending, bytes, step::kKeepHistory, access), pending,
                     step::kKeepHistory);
 }
 
@@ -238,16 +249,16 @@ bool HistoryFolderPath(const CompanyFiles& files, std::string& path) {
 
 std::string KeepPendingHistory(const CompanyBooks& books, std::string_view mmddyy) {
     const CompanyFiles& files = books.files;
-    unsigned permissions = PermissionsFor(ResolvedFileName(files.ChartFile, step::kKeepHistory));
+    FileAccess access = AccessLike(ResolvedFileName(files.ChartFile, step::kKeepHistory));
     bool made = false;
-    std::string folder = MakeFolder(files, permissions, made);
+    std::string folder = MakeFolder(files, access, made);
     std::string entry = FreeEntry(folder, HistoryDate(mmddyy));
     try {
         const std::string bytes[] = {ReadOrFail(files.ControlFile, step::kKeepHistory),
                                      FormatChart(books.chart),
                                      ReadOrFail(files.TransactionsFile, step::kKeepHistory)};
         for (size_t i = 0; i < 3; ++i) {
-            WritePending(folder, entry + kExtensions[i], bytes[i], permissions);
+            WritePending(folder, entry + kExtensions[i], bytes[i], access);
             CrashPoint(std::string("history-") + (kExtensions[i] + 1) + "-written");
         }
         SyncDirectoryOf(Join(folder, entry));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <map>
 
 #include "ledger/data/chart_file.h"
@@ -80,14 +81,22 @@ TEST_F(PeriodHistory, EachCloseKeepsTheControlFileTheChartBeforeAndTheRecords) {
     EXPECT_EQ(testing::CountFiles(dir.path() / "ACME.HST"), 12);
 }
 
-TEST_F(PeriodHistory, TheFolderTakesTheChartsPermissionsWithSearch) {
+// The history is the company's like its other files: the chart's access and group (a group
+// that this user may give; root may give any), search added to the folder where it reads.
+TEST_F(PeriodHistory, TheFolderAndItsFilesTakeTheChartsAccessAndGroup) {
+    gid_t group = getuid() == 0 ? 4242 : getgid();
+    ASSERT_EQ(chown("ACME.GL2", static_cast<uid_t>(-1), group), 0);
     chmod("ACME.GL2", 0640);
     Close(Records(1));
     struct stat st {};
     stat("ACME.HST", &st);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
-    stat("ACME.HST/20261231.GL3", &st);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_gid, group);
+    for (const char* name : {"ACME.HST/20261231.GL1", "ACME.HST/20261231.GL3"}) {
+        stat(name, &st);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+    }
 }
 
 TEST_F(PeriodHistory, ListsTheClosedPeriodsInOrderWithRecordsAndDebits) {
@@ -189,6 +198,36 @@ TEST_F(PeriodHistory, AFolderThatCannotBeWrittenRefusesTheClose) {
         mounted.reset();
         fs::remove_all(dir.path() / "ACME.HST");
     }
+}
+
+// The history is written, but the posted chart finds the disk full: the close is refused, and
+// the history keeps nothing of it.
+TEST_F(PeriodHistory, APostedChartThatCannotBeWrittenLeavesNoHistoryBehind) {
+    SmallFileSystem tiny(dir, "tiny", "16k");
+    if (!tiny.mounted()) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    SmallFileSystem history(dir, "tiny/ACME.HST", "64k");
+    ASSERT_TRUE(history.mounted());
+    books.files = CompanyFiles::For("tiny/ACME");
+    dir.Write("tiny/ACME.GL1", "Acme\r\n");
+    dir.Write("tiny/ACME.GL2", kOpenChart);
+    dir.Write("tiny/ACME.GL3", Records(20));
+    for (int n = 0; n < 64; ++n) {
+        std::ofstream filler(dir.path() / "tiny" / ("filler" + std::to_string(n)),
+                             std::ios::binary);
+        filler << std::string(4096, 'f');
+    }
+    const Files before = State();
+    try {
+        CommitPeriodClose(books, ParseChart(kPostedChart, "ACME.GL2"), "123126");
+        ADD_FAILURE() << "the period was closed";
+    } catch (const PeriodNotClosed& refused) {
+        EXPECT_EQ(std::string(refused.what()),
+                  "tiny/ACME.GL2 cannot be written (disk full) - period not closed.");
+    }
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(history.FileCount(), 0);
 }
 
 TEST(HistoryNames, EntriesAndDates) {

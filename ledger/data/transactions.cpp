@@ -71,7 +71,9 @@ void OpenTransactions(CompanyBooks& books) {
     if (books.readOnly) {
         books.transactions.OpenForReading(path);
     } else {
-        books.transactions.Open(path);
+        std::string chartPath;
+        ResolveFileName(books.files.ChartFile, chartPath);
+        books.transactions.Open(path, AccessLike(chartPath));
     }
 }
 

@@ -21,17 +21,17 @@ constexpr int64_t kMaxRecords = 4'000'000;
 
 }  // namespace
 
-void TransactionsFile::Open(const std::string& path) {
+void TransactionsFile::Open(const std::string& path, const FileAccess& access) {
     Close();
     path_ = path;
-    fd_ = OpenRegularFile(path, O_RDONLY, path, step::kOpenTransactions);
+    fd_ = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, path, step::kOpenTransactions);
     if (fd_ >= 0) {
         return;
     }
     if (errno != ENOENT) {
         Fail(step::kOpenTransactions, "cannot open");
     }
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = CreateNewFile(path, access);
     if (fd_ < 0) {
         Fail(step::kOpenTransactions, "cannot create");
     }
@@ -63,7 +63,7 @@ void TransactionsFile::OpenForWriting() {
     if (writable_) {
         return;
     }
-    int fd = OpenRegularFile(path_, O_RDWR, path_, step::kWriteTransaction);
+    int fd = OpenRegularFile(path_, O_RDWR | O_NOFOLLOW, path_, step::kWriteTransaction);
     if (fd < 0) {
         Fail(step::kWriteTransaction, "cannot open for writing");
     }
@@ -74,6 +74,10 @@ void TransactionsFile::OpenForWriting() {
 
 void TransactionsFile::Fail(int step, const std::string& what) const {
     int saved = errno;
+    if (saved == ELOOP) {
+        throw LedgerError(error::kBadFileMode, step,
+                          path_ + ": a symbolic link, which the program does not follow here");
+    }
     throw LedgerError(dos::ErrorNumberOf(saved), step,
                       path_ + ": " + what + ": " + std::strerror(saved));
 }

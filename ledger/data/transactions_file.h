@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/data/file_services.h"
 #include "ledger/data/transaction_record.h"
 
 namespace ledger {
@@ -19,7 +20,8 @@ class TransactionsFile {
     // Opens an existing file for reading only, so that a file that may only be read still gives
     // every report; the first write opens it for writing. A file that does not exist is created
     // empty. A FIFO, device or directory is refused (NotRegularFile).
-    void Open(const std::string& path);
+    // A new file takes `access`; a symbolic link at `path` is refused, never followed.
+    void Open(const std::string& path, const FileAccess& access = {});
     // Opens for reading only and creates nothing: a file that does not exist reads as empty.
     void OpenForReading(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }

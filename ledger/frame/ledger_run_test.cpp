@@ -325,8 +325,8 @@ TEST_F(StartUp, ChartThatCannotBeSavedIsUnrecoverableAndKeepsTheOldChart) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(h.directory())) {
         ++files;
     }
-    // Control, chart, the directory and the changed chart kept beside: no partial copy left.
-    EXPECT_EQ(files, 4);
+    // Control, chart, lock, the directory and the changed chart kept beside: no partial copy.
+    EXPECT_EQ(files, 5);
     EXPECT_TRUE(h.Exists("ACME.GL2.saved-" + UserName()));
 }
 
@@ -371,7 +371,7 @@ TEST_F(StartUp, ACompanyInUseIsNamedAndAskedForAgain) {
     h.WriteFile("OTHER.GL1", "Other Ltd\r\n");
     h.WriteFile("OTHER.GL2", kChart);
     CompanyLock otherSession;
-    ASSERT_EQ(otherSession.Take("ACME.GL1", "ACME.GL1", CompanyLock::Mode::kSession),
+    ASSERT_EQ(otherSession.Take("ACME.LCK", "ACME.LCK", CompanyLock::Mode::kSession, FileAccess{}),
               CompanyLock::Outcome::kHeld);
     WatchErrorLine();
     h.device.Type(" acme\rother\r123126\r");

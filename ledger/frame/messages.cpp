@@ -32,6 +32,13 @@ void ErrorMessage(Ledger& ledger, std::string_view text) {
     ClockText(ledger.con, ledger.clock);
 }
 
+void EndPrintedReport(Ledger& ledger) {
+    ledger.printer.EndReport();
+    if (std::string notice = ledger.printer.TakeNotice(); !notice.empty()) {
+        ErrorMessage(ledger, notice);
+    }
+}
+
 void Pause(console::Console& con) {
     // Until the seconds of the clock have moved on by three: two to three seconds.
     console::Millis now = con.Now();

@@ -16,6 +16,10 @@ void MessageLine(console::Console& con, std::string_view text);
 // "ERROR! - " and the text blinking on row 24, a beep, a pause, then row 24 cleared.
 void ErrorMessage(Ledger& ledger, std::string_view text);
 
+// Ends the printer's report; what the printer has to say of it (a pager that could not show
+// it) is shown as an ErrorMessage.
+void EndPrintedReport(Ledger& ledger);
+
 // Returns when the seconds of the clock have moved on by three.
 void Pause(console::Console& con);
 

@@ -33,6 +33,8 @@ CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
             return {CompanyChoice::kLoaded, LoadCompany(ledger.books, name.text), ""};
         } catch (const CompanyInUse& inUse) {
             ErrorMessage(ledger, inUse.what());
+        } catch (const CompanyCannotBeLocked& refused) {
+            ErrorMessage(ledger, refused.what());
         } catch (const ControlFileNotRegular& refused) {
             ledger.notes.push_back(refused.what());
             ErrorMessage(ledger, "Control File Missing - Try Again!");

@@ -100,7 +100,7 @@ void ListTransactions(Ledger& ledger) {
         PrintTotals(run, totals);
     }
     ledger.printer.EjectPage();
-    ledger.printer.EndReport();
+    EndPrintedReport(ledger);
 }
 
 }  // namespace ledger

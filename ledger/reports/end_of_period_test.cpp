@@ -150,6 +150,33 @@ TEST_F(EndOfPeriodTest, RefusesAPeriodOutOfBalance) {
     }
 }
 
+// A history folder that cannot take the period refuses the close on the screen, and the
+// system's reason is kept for standard error.
+TEST_F(EndOfPeriodTest, AHistoryFolderThatCannotBeWrittenRefusesTheClose) {
+    std::vector<TransactionRecord> records = {Line(100, 100), Line(3000, -100)};
+    Company(kChart, records);
+    h.WriteFile("SMALL.HST", "a file in the way");
+    std::string message;
+    h.device.onPresent = [&](const console::TextScreen& screen) {
+        if (screen.RowText(24).find("ERROR!") != std::string::npos) {
+            message = screen.RowText(24);
+        }
+    };
+    Close();
+    EXPECT_NE(
+        message.find("ERROR! - SMALL.HST cannot be written (not a folder) - period not closed."),
+        std::string::npos)
+        << message;
+    EXPECT_EQ(Balances(), (std::vector<double>{0, 0, 0, 0, -100000, 100000}));
+    EXPECT_EQ(h.ReadFile("SMALL.GL3"), RecordsFile(records));
+    EXPECT_EQ(h.ReadFile("SMALL.GL2"), FormatChart(ChartOfAccounts{kChart}));
+    EXPECT_FALSE(h.Exists("~SMALL.GL3"));
+    EXPECT_FALSE(h.Exists("SMALL.GL2.posted"));
+    EXPECT_EQ(h.ReadFile("SMALL.HST"), "a file in the way");
+    ASSERT_EQ(h.ledger.notes.size(), 1u);
+    EXPECT_NE(h.ledger.notes[0].find("not a directory"), std::string::npos);
+}
+
 // Out of account order, the walk would pass records by: nothing is posted then either.
 TEST_F(EndOfPeriodTest, RefusesAChartOutOfAccountOrder) {
     Company({{100, 1, 0, "A", 0},

@@ -4,6 +4,7 @@
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
+#include "ledger/frame/messages.h"
 #include "ledger/reports/balance_sheet.h"
 #include "ledger/reports/general_ledger.h"
 #include "ledger/reports/income_statement.h"
@@ -92,7 +93,7 @@ void RunFinancialReport(Ledger& ledger, ReportKind kind) {
     records.reset();
     ledger.books.CloseAllFiles();
     ledger.printer.EjectPage();
-    ledger.printer.EndReport();
+    EndPrintedReport(ledger);
 }
 
 }  // namespace ledger

@@ -3,24 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "ledger/frame/startup.h"
 #include "ledger/menu_actions.h"
 
 namespace ledger::testing {
-namespace {
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-}  // namespace
-
 LedgerHarness::LedgerHarness() = default;
 
 LedgerHarness::~LedgerHarness() {
@@ -47,7 +33,7 @@ void LedgerHarness::OpenCompany(const std::string& name, const std::string& peri
 }
 
 std::string ExampleFile(const std::string& name) {
-    return Slurp(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name);
+    return testing_support::ReadFileBytes(std::filesystem::path(LEDGER_EXAMPLES_DIR) / name);
 }
 
 }  // namespace ledger::testing

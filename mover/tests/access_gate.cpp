@@ -46,13 +46,17 @@ bool AccessGate::WaitForAccess() {
     return held_fd_ >= 0;
 }
 
-void AccessGate::Release() {
+void AccessGate::AllowHeld() {
     if (held_fd_ >= 0) {
         const fanotify_response response{held_fd_, FAN_ALLOW};
         [[maybe_unused]] const ssize_t written = write(fd_, &response, sizeof response);
         close(held_fd_);
         held_fd_ = -1;
     }
+}
+
+void AccessGate::Release() {
+    AllowHeld();
     if (fd_ >= 0) {
         // Closing the group lets every access still waiting through and watches no more.
         close(fd_);

@@ -20,6 +20,8 @@ class AccessGate {
     // Blocks until the file is opened or read, and holds that access. False when it never came
     // (a guard of many seconds against a hung test, not a timing the test relies on).
     bool WaitForAccess();
+    // Lets the held access through and goes on holding the next one.
+    void AllowHeld();
     // Lets the held access and all later ones through.
     void Release();
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -350,6 +352,10 @@ TEST(RefusedAttributes, LoseWhatMvLosesSilentlyAndKeepTheFileOtherwise) {
         std::string err;
     };
     const std::string big(60'000, 'v');
+    const std::string set_big = "setfattr -n user.big -v " + big + " A.DAT";
+    WriteFile(disk / "PROBE", "");
+    const int disk_refusal =
+        setxattr((disk / "PROBE").c_str(), "user.big", big.data(), big.size(), 0) == 0 ? 0 : errno;
     const Case cases[] = {
         {"user attribute onto ramfs", disk.path(), ramfs.path(),
          "setfattr -n user.tag -v hello A.DAT", "B:A.DAT\n", 18, ""},
@@ -357,9 +363,13 @@ TEST(RefusedAttributes, LoseWhatMvLosesSilentlyAndKeepTheFileOtherwise) {
          "B:A.DAT\nAccess denied\n", 3,
          "mover: B:A.DAT: cannot keep the attribute system.posix_acl_access: Operation not "
          "supported\n"},
-        {"large value onto the disk", tmpfs->path(), disk.path(),
-         "setfattr -n user.big -v " + big + " A.DAT", "B:A.DAT\nAccess denied\n", 3,
-         "mover: B:A.DAT: cannot keep the attribute user.big: No space left on device\n"},
+        // Most disks refuse a value this large; one that holds it gets it.
+        disk_refusal == 0 ? Case{"large value onto the disk", tmpfs->path(), disk.path(), set_big,
+                                 "B:A.DAT\n", 18, ""}
+                          : Case{"large value onto the disk", tmpfs->path(), disk.path(), set_big,
+                                 "B:A.DAT\nAccess denied\n", 3,
+                                 "mover: B:A.DAT: cannot keep the attribute user.big: " +
+                                     std::string(std::strerror(disk_refusal)) + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

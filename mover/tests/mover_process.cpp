@@ -111,8 +111,26 @@ MoverProcess::~MoverProcess() {
     }
 }
 
+bool MoverProcess::WaitForError(std::string_view text, int milliseconds) {
+    while (err_so_far_.find(text) == std::string::npos) {
+        pollfd ready{err_fd_, POLLIN, 0};
+        const int polled = poll(&ready, 1, milliseconds);
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = polled == 1 ? read(err_fd_, buffer, sizeof buffer) : -1;
+        if (got <= 0) {
+            return false;
+        }
+        err_so_far_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
 MoverResult MoverProcess::Finish() {
     MoverResult result;
+    result.err = std::move(err_so_far_);
     ReadBoth(out_fd_, err_fd_, result.out, result.err);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mover::testing {
@@ -32,6 +33,10 @@ class MoverProcess {
     MoverProcess& operator=(const MoverProcess&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Reads the error output until it holds the text: false when the run ends first or the text
+    // does not come within the time (by default a guard of many seconds against a hung test; 0
+    // only looks at what is there). What was read stays part of what Finish gives.
+    bool WaitForError(std::string_view text, int milliseconds = 60'000);
     // Reads all output until the run ends, then collects its status.
     MoverResult Finish();
 
@@ -39,6 +44,7 @@ class MoverProcess {
     pid_t pid_ = -1;
     int out_fd_ = -1;
     int err_fd_ = -1;
+    std::string err_so_far_;
 };
 
 MoverResult RunMover(const std::vector<std::string>& args, const std::filesystem::path& cwd,

@@ -1,5 +1,9 @@
 // Runs of the built program on one file system: every outcome that a rename can produce.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -176,6 +180,14 @@ const Scenario kScenarios[] = {
      "Invalid drive specifier\n",
      0,
      {"A.TXT=a"}},
+    // A drive is valid while its directory is there: one whose directory has gone is refused.
+    {"RefusesADriveWhoseDirectoryIsGone",
+     {"A.TXT=a"},
+     {"A.TXT", "B:"},
+     "Invalid drive specifier\n",
+     0,
+     {"A.TXT=a"},
+     {"B=GONE"}},
     {"MovesToAMappedDrive",
      {"A.TXT=a", "DRV/"},
      {"A.TXT", "B:"},
@@ -364,6 +376,34 @@ TEST(OneDevice, KeepsTheOldDestinationWhenTheReplacingRenameFails) {
         EXPECT_EQ(result.exit_status, c.status);
         EXPECT_EQ(TreeListing(root.path()), c.after);
     }
+}
+
+// A socket or a device named whole is there but is not a file to move: it stays, never opened.
+TEST(OneDevice, RefusesASocketAndADeviceByName) {
+    TempDir root;
+    CreateTree(root.path(), {"SUB/"});
+    const int unix_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(unix_socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (root / "S").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(bind(unix_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::string> names = {"S"};
+    if (mknod((root / "D").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
+        names.push_back("D");
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const MoverResult result = RunMover({name, "SUB"}, root.path());
+        EXPECT_EQ(result.out, "File not found\n");
+        EXPECT_EQ(result.err,
+                  "mover: " + name + ": a pipe, socket or device, not a file that can be moved\n");
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(root / name)));
+    }
+    close(unix_socket);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The run's exit status for scripts, and its progress line on a terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -34,6 +35,7 @@ TEST(PosixStatus, EndsWithZeroOneOrTwo) {
         {"a pattern that cannot be built", {"--status=posix", "A.TXT", "AB:X"}, {}, 2},
         {"an unknown style", {"--status=dos", "*.TXT", "SUB"}, {}, 2},
         {"an unknown setting", {"*.TXT", "SUB"}, {"MOVER_STATUS=yes"}, 2},
+        {"help whatever the setting", {"--help"}, {"MOVER_STATUS=yes"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +86,49 @@ TEST(Progress, ShowsALongCopyOnATerminalOnly) {
         EXPECT_EQ(fs::file_size(mount->path() / "BIG.DAT"), std::uintmax_t{64} << 20);
         fs::remove(mount->path() / "BIG.DAT");
     }
+}
+
+// A signal that ends the run while the line is shown clears it, so that the shell's prompt
+// starts on a clean line. The second gate holds the copy once the line is there.
+TEST(Progress, IsClearedWhenASignalEndsTheCopy) {
+    const std::unique_ptr<TmpfsMount> mount = TmpfsMount::Create(std::size_t{128} << 20);
+    if (!mount) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    const TempDir source(fs::current_path());
+    const std::string content = RandomBytes(64 << 20, 14);
+    WriteFile(source / "BIG.DAT", content);
+    const std::unique_ptr<AccessGate> first =
+        AccessGate::Create(source / "BIG.DAT", AccessGate::At::kRead);
+    if (!first) {
+        GTEST_SKIP() << "file-access permission events need root";
+    }
+
+    MoverProcess run({"BIG.DAT", "B:"}, source.path(), {"DRIVE_B=" + mount->path().string()},
+                     ErrorOutput::kTerminal);
+    ASSERT_TRUE(first->WaitForAccess());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const std::unique_ptr<AccessGate> next =
+        AccessGate::Create(source / "BIG.DAT", AccessGate::At::kRead);
+    ASSERT_TRUE(next);
+    first->Release();
+    // A read waits at the second gate only once the piece before it is copied and shown.
+    for (int reads = 0;; ++reads) {
+        ASSERT_TRUE(next->WaitForAccess());
+        if (run.WaitForError(" left\033[K", 0)) {
+            break;
+        }
+        ASSERT_LT(reads, 8) << "no progress line after a second of copying";
+        next->AllowHeld();
+    }
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    next->Release();
+    const MoverResult result = run.Finish();
+
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_TRUE(result.err.ends_with(" left\033[K\r\033[K")) << result.err;
+    EXPECT_EQ(TreeListing(mount->path()), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(source / "BIG.DAT"), content);
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ void WriteFile(const fs::path& path, std::string_view content) {
 }
 
 std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return testing_support::ReadFileBytes(path);
 }
 
 std::string RandomBytes(std::size_t size, unsigned seed) {

@@ -54,7 +54,17 @@ TEST(DirectoryListing, ADriveLetterStandsForItsDirectory) {
     h.Run([&] { WriteDirectoryListing(h.con, "b:*.*"); });
     unsetenv("DRIVE_B");
     EXPECT_EQ(h.Row(1).substr(0, 12), "DISK    .TXT");
-    EXPECT_THROW(WriteDirectoryListing(h.con, "q:*.*"), Failure);
+    // A drive never mapped and one whose directory has gone are both a disk not ready.
+    setenv("DRIVE_C", (h.directory() / "gone").c_str(), 1);
+    for (const char* mask : {"q:*.*", "c:*.*"}) {
+        try {
+            WriteDirectoryListing(h.con, mask);
+            ADD_FAILURE() << mask << " was listed";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.code, 71) << mask;
+        }
+    }
+    unsetenv("DRIVE_C");
 }
 
 TEST(DirectoryListing, F9WithAMaskThatMatchesNothing) {

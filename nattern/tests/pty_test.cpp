@@ -47,12 +47,7 @@ sockaddr_in FreeLoopbackPort() {
     return address;
 }
 
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using testing_support::ReadFileBytes;
 
 // Whether the condition came true within the time; looked at again every 25 ms, since the
 // program works on its own time.
@@ -73,7 +68,7 @@ bool Eventually(Condition condition, int milliseconds = 5000) {
 // The file once it holds exactly the bytes, or what it holds when the time ran out.
 std::string FileOnceItHolds(const std::filesystem::path& path, const std::string& bytes) {
     std::string held;
-    Eventually([&] { return (held = Slurp(path)) == bytes; });
+    Eventually([&] { return (held = ReadFileBytes(path)) == bytes; });
     return held;
 }
 
@@ -187,7 +182,7 @@ class NatternOnALine : public ::testing::Test {
         oldSlaves_.push_back(slave);
         return ttyname(slave);
     }
-    std::string Stderr() { return Slurp(dir_ / "stderr.txt"); }
+    std::string Stderr() { return ReadFileBytes(dir_ / "stderr.txt"); }
     std::string EndAndWait() {
         pane_->Keys({"F10"});
         pane_->WaitFor("Choice ==>");
@@ -300,7 +295,7 @@ TEST_F(NatternOnALine, ACaptureHoldsExactlyTheBytesReceivedAndTheClosingByte) {
     EXPECT_NE(screen.find(std::string(29, ' ') + "--- COMMUNICATION ENDED ---\nexit-status=0"),
               std::string::npos)
         << screen;
-    EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), burst + "\x1a");
+    EXPECT_EQ(ReadFileBytes(dir_ / "CAP.TXT"), burst + "\x1a");
 }
 
 TEST_F(NatternOnALine, ACaptureIsClosedWhenTheProgramIsTerminated) {
@@ -310,7 +305,7 @@ TEST_F(NatternOnALine, ACaptureIsClosedWhenTheProgramIsTerminated) {
     pane_->WaitFor("partial record");
     kill(pane_->ProgramPid(), SIGTERM);
     EXPECT_NE(pane_->WaitFor("exit-status=").find("exit-status=143"), std::string::npos);
-    EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), "partial record\x1a");
+    EXPECT_EQ(ReadFileBytes(dir_ / "CAP.TXT"), "partial record\x1a");
 }
 
 TEST_F(NatternOnALine, PrinterEchoGoesToTheLpt1File) {
@@ -345,7 +340,7 @@ TEST_F(NatternOnALine, AMissingDeviceIsTheMissingAdapter) {
     std::string screen = tmux_.WaitFor("missing", "exit-status=1");
     EXPECT_NE(screen.find("adapter which has not been installed in this computer."),
               std::string::npos);
-    EXPECT_EQ(Slurp(dir_ / "stderr.txt"),
+    EXPECT_EQ(ReadFileBytes(dir_ / "stderr.txt"),
               "nattern: /dev/no-such-line: no such device (the COM1 setting names the serial "
               "line)\n");
 }
@@ -372,8 +367,8 @@ TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError
         pane_->WaitFor(c.report);
         std::string screen = EndAndWait();
         EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
-        EXPECT_NE(Slurp(dir_ / "stderr.txt").find(c.reason), std::string::npos)
-            << c.com1 << ": " << Slurp(dir_ / "stderr.txt");
+        EXPECT_NE(ReadFileBytes(dir_ / "stderr.txt").find(c.reason), std::string::npos)
+            << c.com1 << ": " << ReadFileBytes(dir_ / "stderr.txt");
     }
 }
 
@@ -542,7 +537,7 @@ TEST_F(NatternOnALine, ALineThatGoesAndComesBackThreeTimesLosesNoCapturedByte) {
         pane_->WaitFor("COMMUNICATION CONTINUES");
     }
     EndAndWait();
-    EXPECT_EQ(Slurp(dir_ / "CAP.TXT"), expected + "\x1a");
+    EXPECT_EQ(ReadFileBytes(dir_ / "CAP.TXT"), expected + "\x1a");
 }
 
 TEST_F(NatternOnALine, WaitingForALostLineTakesNoTimeOfTheProcessor) {
@@ -658,7 +653,8 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     pane_->Keys({"F11"});
     pane_->WaitFor("<RTS off>");
     EndAndWait();
-    EXPECT_TRUE(Slurp(dir_ / "CAP.BIN") == all + "\x1a") << Slurp(dir_ / "CAP.BIN").size();
+    EXPECT_TRUE(ReadFileBytes(dir_ / "CAP.BIN") == all + "\x1a")
+        << ReadFileBytes(dir_ / "CAP.BIN").size();
     kill(tmux_.ProgramPid(server), SIGTERM);
     tmux_.WaitFor(server, "exit-status=");  // it removes its own files as it ends
 }
@@ -674,7 +670,6 @@ TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
 }
 
 }  // namespace line_use
-
 
 TEST_F(NatternOnALine, Vt220DrawsTheRemotesScreenAndSendsItsKeys) {
     Start("--terminal vt220 COM1:115200,N,8,1");

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <random>
 #include <vector>
 
 #include "console/text_screen.h"
+#include "nattern/menu.h"
 #include "nattern/run_options.h"
 #include "nattern/terminal_keys.h"
 #include "nattern/terminal_session.h"
@@ -144,27 +146,27 @@ std::string NumberedLines(int from, int to) {
     return text;
 }
 
-class Review : public ::testing::TestWithParam<TerminalType> {};
+class EachTerminalType : public ::testing::TestWithParam<TerminalType> {};
 
-TEST_P(Review, F3ShowsWhatScrolledOffWhileTheLineIsStillReadAndCaptured) {
+TEST_P(EachTerminalType, F3ReviewsWhatScrolledOff) {
     NatternHarness h(DefaultsFor(GetParam()));
     h.n.LineSettings.Duplex = DuplexKind::kFull;
     h.Connect();
     h.n.TransferFile.OpenForWriting("CAPTURE.TXT");
     h.n.terminal.Capturing = true;
-    h.device.Remote(NumberedLines(1, 40))
-        .Pass(0.1)
-        .PressExtended(scan::kF3)
-        .PressExtended(scan::kHome);
+    h.device.Remote(NumberedLines(1, 40)).Pass(0.1);
+    RunSession(h);
+    // Back in the terminal after the menu, the rows of the first visit are still there.
+    h.device.PressExtended(scan::kF3).PressExtended(scan::kHome);
     RunSession(h);
     // The banner and the first lines, as they scrolled away; the review's legend below.
-    EXPECT_NE(h.Row(1).find("COMMUNICATION"), std::string::npos);
+    EXPECT_NE(h.Row(1).find("COMMUNICATION CONTINUES"), std::string::npos);
     EXPECT_EQ(h.Text(2, 1, 7), "line 1 ");
     EXPECT_NE(h.Row(25).find("[Esc] or [F3] back"), std::string::npos);
     EXPECT_EQ(h.Attribute(25, 1), MakeAttribute(0, 7));
 }
 
-TEST_P(Review, WhatComesMeanwhileIsCapturedAndShownWhenTheReviewCloses) {
+TEST_P(EachTerminalType, WhatComesDuringTheReviewIsCapturedAndShownAfterIt) {
     NatternHarness h(DefaultsFor(GetParam()));
     h.n.LineSettings.Duplex = DuplexKind::kFull;
     h.Connect();
@@ -186,7 +188,7 @@ TEST_P(Review, WhatComesMeanwhileIsCapturedAndShownWhenTheReviewCloses) {
     EXPECT_EQ(h.ReadFile("CAPTURE.TXT"), NumberedLines(1, 45) + "\x1a");
 }
 
-TEST_P(Review, ASendAndItsPacingGoOnWhileTheReviewIsOpen) {
+TEST_P(EachTerminalType, ASendAndItsPacingGoOnDuringTheReview) {
     NatternHarness h(DefaultsFor(GetParam()));
     h.n.LineSettings.Duplex = DuplexKind::kHalf;
     h.WriteFile("SEND.TXT", NumberedLines(1, 30));
@@ -208,7 +210,29 @@ TEST_P(Review, ASendAndItsPacingGoOnWhileTheReviewIsOpen) {
     EXPECT_EQ(h.Text(25, 1, 9), "[F1] rese");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryType, Review,
+// Random bytes from the remote in a session: no crash and no hang, the legend still on row 25
+// and the cursor on the terminal's rows.
+TEST_P(EachTerminalType, RandomBytesFromTheRemoteKeepTheScreen) {
+    NatternHarness h(DefaultsFor(GetParam()));
+    h.n.LineSettings.Duplex = DuplexKind::kFull;
+    h.n.LineSettings.XonChar = 0;
+    std::mt19937 random(static_cast<unsigned>(GetParam()) + 1);
+    std::string block(1 << 20, '\0');
+    for (int round = 0; round < 10; ++round) {  // 10 MiB
+        for (char& c : block) {
+            c = static_cast<char>(random());
+        }
+        h.device.Remote(block).Pass(0.01);
+    }
+    h.device.Remote("\x18\x1b[0m\r\nlast line");
+    RunSession(h);
+    EXPECT_EQ(h.Row(25).substr(0, 40), std::string(kKeyLegend).substr(0, 40));
+    EXPECT_GE(h.con.Row(), 1);
+    EXPECT_LE(h.con.Row(), 24);
+    EXPECT_NE(h.Screen().find("last line"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(TtyVt220Ansi, EachTerminalType,
                          ::testing::Values(TerminalType::kTty, TerminalType::kVt220,
                                            TerminalType::kAnsi));
 

@@ -15,6 +15,7 @@
 
 #include "console/cp437.h"
 #include "nattern/vt/vt_screen.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/tmux_server.h"
 
 namespace nattern::vt {
@@ -22,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadFileBytes;
 
 struct Rendering {
     console::TextScreen screen;
@@ -137,7 +133,7 @@ TEST_F(ReferenceVt, RecordingsOfRealProgramsDrawAsTmuxDrawsThem) {
     for (const fs::path& recording : recordings) {
         SCOPED_TRACE(recording.filename().string());
         Rendering mine;
-        Render(mine, ReadFile(recording));
+        Render(mine, ReadFileBytes(recording));
         Rendering reference = Reference(recording, "vt" + std::to_string(session++));
         for (int row = 1; row <= VtScreen::kRows; ++row) {
             EXPECT_EQ(Utf8Row(mine.screen, row), Utf8Row(reference.screen, row)) << "row " << row;

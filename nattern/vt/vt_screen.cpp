@@ -571,7 +571,9 @@ void VtScreen::CsiDispatch(const Sequence& s) {
             MoveTo(row, column + s.Count(0));
             break;
         case 'D':
-            MoveTo(row, column - s.Count(0));
+            // From a pending wrap the count starts one past the last column, as it does in the
+            // reference VT.
+            MoveTo(row, cursor_.column - s.Count(0));
             break;
         case 'E':
             MoveTo(std::min(row + s.Count(0), row <= bottom_ ? bottom_ : kRows - 1), 0);
@@ -678,6 +680,13 @@ void VtScreen::SetPrivateMode(int mode, bool on) {
     switch (mode) {
         case 1:
             cursorKeys_ = on;
+            break;
+        case 3:
+            // The screen stays 80 columns wide; a change of width clears it, as on a VT.
+            top_ = 0;
+            bottom_ = kRows - 1;
+            ClearRows(0, kRows - 1);
+            MoveTo(0, 0);
             break;
         case 6:
             cursor_.origin = on;

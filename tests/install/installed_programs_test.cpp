@@ -21,14 +21,8 @@ namespace fs = std::filesystem;
 using testing_support::RunCommand;
 using testing_support::TmuxServer;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 using testing_support::MakeTempDirectory;
+using testing_support::ReadFileBytes;
 
 class InstalledPrograms : public ::testing::Test {
   protected:
@@ -65,7 +59,8 @@ TEST_F(InstalledPrograms, EachDataFileIsInstalledAsItIsInTheSourceTree) {
     for (const InstalledFile& file : files) {
         SCOPED_TRACE(file.installed);
         ASSERT_TRUE(fs::is_regular_file(prefix_ / file.installed));
-        EXPECT_EQ(Slurp(prefix_ / file.installed), Slurp(fs::path(SOURCE_DIR) / file.source));
+        EXPECT_EQ(ReadFileBytes(prefix_ / file.installed),
+                  ReadFileBytes(fs::path(SOURCE_DIR) / file.source));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Temporary directories for tests: made by a checked mkdtemp, removed with all they hold.
+// Temporary directories for tests, made by a checked mkdtemp and removed with all they hold, and
+// the files in them.
 
 #include <stdlib.h>
 
@@ -41,6 +42,14 @@ inline void RemoveTempDirectory(const std::filesystem::path& path) {
     std::filesystem::remove_all(path, ignored);
 }
 
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 inline int CountFiles(const std::filesystem::path& directory) {
     int n = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(directory)) {
@@ -63,12 +72,7 @@ class TempDirectory {
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path_ / name, std::ios::binary) << bytes;
     }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const std::string& name) const { return ReadFileBytes(path_ / name); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
     int FileCount() const { return CountFiles(path_); }
 
