@@ -64,6 +64,8 @@ size_t WriteAll(int fd, off_t offset, std::string_view bytes, int& cause) {
     return done;
 }
 
+}  // namespace
+
 // Writes all of it or nothing: what of a failed write reached the file is taken back out.
 void FileSlot::WriteWhole(std::string_view bytes) {
     int cause = 0;
@@ -99,8 +101,6 @@ void FileSlot::WriteRecords(std::string_view records, std::vector<Failure>& lost
         }
     }
 }
-
-}  // namespace
 
 FileSlot::~FileSlot() {
     try {
