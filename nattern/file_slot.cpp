@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -178,24 +177,13 @@ std::string_view FileSlot::ReadAhead(size_t most) {
 
 std::vector<Failure> FileSlot::Write(std::string_view bytes) {
     RequireMode(Mode::kWriting);
+    pending_.append(bytes);
+    size_t whole = pending_.size() / kRecord * kRecord;
     std::vector<Failure> lost;
-    // The record begun by an earlier block is finished first; the whole records after it go
-    // straight from the block.
-    if (!pending_.empty()) {
-        size_t fill = std::min(bytes.size(), kRecord - pending_.size());
-        pending_.append(bytes.substr(0, fill));
-        bytes.remove_prefix(fill);
-        if (pending_.size() < kRecord) {
-            return lost;
-        }
-        WriteRecords(pending_, lost);
-        pending_.clear();
-    }
-    size_t whole = bytes.size() / kRecord * kRecord;
     if (whole > 0) {
-        WriteRecords(bytes.substr(0, whole), lost);
+        WriteRecords(std::string_view(pending_).substr(0, whole), lost);
+        pending_.erase(0, whole);
     }
-    pending_.assign(bytes.substr(whole));
     return lost;
 }
 
