@@ -122,6 +122,30 @@ TEST_F(ClosedPeriodReports, TheHistoryListsEachCloseWithItsRecordsAndDebits) {
               "20261231-2         2                0.01\n");
 }
 
+// A close cut short after it committed: its history files still carry their pending names,
+// and a reader sees them as the next start will leave them, changing nothing.
+TEST_F(ClosedPeriodReports, ACloseThatTheNextStartFinishesIsReadAsItWillStand) {
+    h.WriteFile("ACME.GL1", "Acme Small Co.\r\n");
+    h.WriteFile("ACME.GL2", kAcmeChart);
+    h.WriteFile("ACME.GL3", Sale("2500"));
+    std::string printed = PrintEveryReportAndClose("ACME");
+    for (const char* name : {"20261231.GL1", "20261231.GL2", "20261231.GL3"}) {
+        std::filesystem::rename(h.directory() / "ACME.HST" / name,
+                                h.directory() / "ACME.HST" / (std::string(name) + ".pending"));
+    }
+    h.WriteFile("ACME.GL2.posted", h.ReadFile("ACME.GL2"));
+    auto before = Snapshot(h.directory());
+    EXPECT_EQ(Batch({"--history", "ACME"}).out,
+              "closed       records        total debits\n"
+              "20261231           2               25.00\n");
+    EXPECT_EQ(PrintEveryReportFromTheHistory("ACME", "20261231"), printed);
+    EXPECT_EQ(Snapshot(h.directory()), before);
+
+    // Uncommitted (the records are still there), the pending files are nobody's history.
+    h.WriteFile("ACME.GL3", Sale("1"));
+    EXPECT_EQ(Batch({"--history", "ACME"}).out, "No closed periods in ACME.HST\n");
+}
+
 // A closed period that is not there, or whose kept files are damaged, is refused with the file
 // (and the line) at fault; nothing is changed.
 TEST_F(ClosedPeriodReports, AMissingOrDamagedClosedPeriodIsRefusedNamingTheFile) {

@@ -74,6 +74,8 @@ TEST(VtScreenTest, SequencesInCellsAndCursorOut) {
         {"insert mode", "abc\x1b[1;2H\x1b[4hXY\x1b[4l", 1, "aXYbc", {1, 4}},
         {"insert line", "a\r\nb\x1b[1;1H\x1b[L", 2, "a", {1, 1}},
         {"delete line", "a\r\nb\r\nc\x1b[1;1H\x1b[M", 2, "c", {1, 1}},
+        {"insert line keeps the column", "ab\x1b[1;2H\x1b[Lx", 1, " x", {1, 3}},
+        {"lines outside the region stay", "a\x1b[5;10r\x1b[1;1H\x1b[M", 1, "a", {1, 1}},
         {"scroll region", "\x1b[2;3r\x1b[3;1Ha\nb\nc", 2, " b", {3, 4}},
         {"scroll up and down", "a\r\nb\x1b[S", 1, "b", {2, 2}},
         {"scroll down", "a\x1b[2T", 3, "a", {1, 2}},

@@ -360,7 +360,6 @@ void VtScreen::InsertLines(int count) {
         return;
     }
     ScrollDown(cursor_.row, bottom_, count);
-    cursor_.column = 0;
 }
 
 void VtScreen::DeleteLines(int count) {
@@ -372,7 +371,6 @@ void VtScreen::DeleteLines(int count) {
     int moved = bottom_ - top + 1 - count;
     std::memmove(Cell(top, 0), Cell(top + count, 0), static_cast<size_t>(moved * kRowBytes));
     ClearRows(bottom_ - count + 1, bottom_);
-    cursor_.column = 0;
 }
 
 void VtScreen::AlignmentPattern() {
