@@ -104,14 +104,19 @@ TEST(ShowChar, ColoursBySourceAndCarriageReturns) {
     EXPECT_EQ(disk.con.screen().attribute(), MakeAttribute(7, 0));  // set back afterwards
 }
 
+// The same numbers in every run, from a seed.
+struct Numbers {
+    uint32_t state;
+    uint32_t operator()() {
+        state = state * 1103515245 + 12345;
+        return state >> 16;
+    }
+};
+
 // A run shown at once leaves the screen as the same bytes shown one after another do, however
 // many of its lines scroll away.
 TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
-    uint32_t state = 7;
-    auto next = [&state] {
-        state = state * 1103515245 + 12345;
-        return state >> 16;
-    };
+    Numbers next{7};
     const std::string alphabet = "abcdefgh \r\r\n\b\x7f\t\x07\xb0";
     for (int round = 0; round < 230; ++round) {
         std::string run;
@@ -161,11 +166,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
 // scrolled away as the same bytes shown one after another do, in each display mode and while a
 // file goes out (when the remote's carriage returns are not shown).
 TEST(ShowReceived, ABlockLeavesTheScreenAsByteAfterByteWould) {
-    uint32_t state = 11;
-    auto next = [&state] {
-        state = state * 1103515245 + 12345;
-        return state >> 16;
-    };
+    Numbers next{11};
     const std::string alphabet = "abcdefgh \r\r\n\b\x7f\t\x07\x0c\x1c\x1d\x11\x13\x1f\xb0\xff";
     for (int round = 0; round < 200; ++round) {
         std::string block;
