@@ -119,6 +119,27 @@ void Console::WaitForInput(int descriptor, std::optional<Millis> until) {
     }
 }
 
+PrinterWait Console::WaitOnPrinter(std::span<pollfd> descriptors, int timeoutMs) {
+    Millis until = device_.Now() + timeoutMs;
+    // What the report has shown (its stop hint) is on the screen while the printer is waited for.
+    ShowScreen();
+    for (;;) {
+        bool ready = device_.WaitReady(descriptors, until);
+        while (std::optional<Key> key = device_.WaitKey(device_.Now())) {
+            if (*key == Key::Char(kEsc)) {
+                return PrinterWait::kStopped;
+            }
+        }
+        lookedInVainAt_.reset();
+        if (ready) {
+            return PrinterWait::kReady;
+        }
+        if (device_.Now() >= until) {
+            return PrinterWait::kTimedOut;
+        }
+    }
+}
+
 bool Console::RanTrap(const Key& key) {
     if (!key.IsExtended() || !trapsEnabled_ || !traps_[key.scan]) {
         return false;
