@@ -140,14 +140,14 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachStep, EndOfPeriodKilled,
-    ::testing::Values(KillCase{{"history-GL1-written"}, false},
-                      KillCase{{"history-GL2-written"}, false},
-                      KillCase{{"history-GL3-written"}, false},
-                      KillCase{{"posted-chart-written"}, false},
-                      KillCase{{"transactions-archived"}, true}, KillCase{{"history-kept"}, true},
-                      KillCase{{"backup-kept"}, true}, KillCase{{"posted-chart-installed"}, true},
-                      KillCase{{"transactions-archived", "history-kept"}, true},
-                      KillCase{{"transactions-archived", "backup-kept"}, true}),
+    ::testing::Values(
+        KillCase{{"history-GL1-written"}, false}, KillCase{{"history-GL2-written"}, false},
+        KillCase{{"history-GL3-written"}, false}, KillCase{{"posted-chart-written"}, false},
+        KillCase{{"transactions-archived"}, true}, KillCase{{"history-kept"}, true},
+        KillCase{{"backup-kept"}, true}, KillCase{{"posted-chart-installed"}, true},
+        KillCase{{"transactions-archived", "history-kept"}, true},
+        KillCase{{"transactions-archived", "backup-kept"}, true}, KillCase{{"backup-linked"}, true},
+        KillCase{{"transactions-archived", "backup-linked"}, true}),
     [](const ::testing::TestParamInfo<KillCase>& info) {
         std::string name;
         for (const std::string& point : info.param.crashPoints) {
