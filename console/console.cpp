@@ -31,6 +31,9 @@ void Console::TabTo(int column) {
 
 namespace {
 
+// About a hundred frames a second is as fast as anybody reads.
+constexpr Millis kFrame = 10;
+
 bool InTextMemory(int offset) {
     return offset >= 0 && offset < TextScreen::kBytes;
 }
@@ -85,8 +88,6 @@ std::optional<Key> Console::NextKey(std::optional<Millis> until) {
 }
 
 std::optional<Key> Console::PollKey() {
-    // About a hundred frames a second is as fast as anybody reads.
-    constexpr Millis kFrame = 10;
     Millis now = device_.Now();
     if (lookedInVainAt_ == now) {
         return std::nullopt;
@@ -107,6 +108,18 @@ std::optional<Key> Console::PollKey() {
 void Console::WaitForInput(int descriptor, std::optional<Millis> until) {
     for (;;) {
         StartDueTones();
+        // A line that streams leaves the program idle between its bytes many times a frame: a
+        // frame shown a moment ago waits until the next is due, unless something comes first.
+        if (Millis due = shownAt_ + kFrame; device_.Now() < due) {
+            if (device_.WaitInput(descriptor, Earliest(until ? std::min(*until, due) : due))) {
+                lookedInVainAt_.reset();
+                return;
+            }
+            if (until && device_.Now() >= *until) {
+                return;
+            }
+            continue;
+        }
         ShowScreen();
         if (device_.WaitInput(descriptor, Earliest(until))) {
             // Something came in: the next look at the keyboard must ask.
