@@ -190,6 +190,11 @@ Flow TakeInReceived(Nattern& n, std::string_view block) {
             return written;
         }
     }
+    if (!n.view) {
+        // Outside a session (a transfer's leftovers), a view for the moment draws them.
+        TerminalView view(n);
+        return view.ShowReceived(block);
+    }
     return n.view->ShowReceived(block);
 }
 
