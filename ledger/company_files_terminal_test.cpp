@@ -262,14 +262,14 @@ INSTANTIATE_TEST_SUITE_P(Causes, PrinterFailure,
 class SlowPrinter : public CompanyFilesSession {
   protected:
     // Account 9990 added, then the balance sheet printed to a command that never reads.
-    void PrintWhileTheCommandSleeps() {
-        ToMainMenu("run", "acme", {"LPT1=|sleep 40"});
-        tmux_.Keys("run", {"4"});
-        tmux_.WaitFor("run", "Account Number:");
-        tmux_.Keys("run", {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
-        tmux_.WaitFor("run", "M A I N");
-        tmux_.Keys("run", {"6"});
-        tmux_.WaitFor("run", "to stop printing.");
+    void PrintWhileTheCommandSleeps(const std::string& run = "run") {
+        ToMainMenu(run, "acme", {"LPT1=|sleep 40"});
+        tmux_.Keys(run, {"4"});
+        tmux_.WaitFor(run, "Account Number:");
+        tmux_.Keys(run, {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
+        tmux_.WaitFor(run, "M A I N");
+        tmux_.Keys(run, {"6"});
+        tmux_.WaitFor(run, "to stop printing.");
     }
     void ExpectTheChartSaved() {
         ChartOfAccounts changed = kChart;
@@ -289,11 +289,11 @@ TEST_F(SlowPrinter, EscStopsTheReportWhileTheCommandRuns) {
 
 TEST_F(SlowPrinter, ASignalEndsTheRunAtOnceWithTheChartSaved) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        PrintWhileTheCommandSleeps();
-        kill(tmux_.ProgramPid("run"), signal);
-        tmux_.WaitFor("run", "exit-status=" + std::to_string(128 + signal), 2);
+        std::string run = std::string("run-") + sigabbrev_np(signal);
+        PrintWhileTheCommandSleeps(run);
+        kill(tmux_.ProgramPid(run), signal);
+        tmux_.WaitFor(run, "exit-status=" + std::to_string(128 + signal), 2);
         ExpectTheChartSaved();
-        tmux_.Tmux({"kill-session", "-t", "run"});
         Write("ACME.GL2", FormatChart(kChart));
     }
 }

@@ -76,38 +76,24 @@ class ReferenceVt : public ::testing::Test {
         if (!testing_support::TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
-        char pattern[] = "/tmp/vt-reference-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override {
-        if (!directory_.empty()) {
-            fs::remove_all(directory_);
-        }
     }
 
     // tmux's rendering of the bytes, written raw into its pane (no output processing, no echo
-    // of the answers it gives).
+    // of the answers it gives). The window title set after them tells that tmux has taken them
+    // all in.
     Rendering Reference(const fs::path& recording, const std::string& name) {
-        fs::path done = directory_ / (name + ".done");
+        std::string mark = "drawn-" + name;
         tmux_.StartCommand(name,
-                           "stty -opost -echo; cat '" + recording.string() + "'; touch '" +
-                               done.string() + "'; exec sleep 60",
+                           "stty -opost -echo; cat '" + recording.string() + "'; printf '\\033]2;" +
+                               mark + "\\007'; exec sleep 60",
                            24);
-        for (int i = 0; i < 400 && !fs::exists(done); ++i) {
+        std::string title;
+        for (int i = 0; i < 400 && title != mark + "\n"; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            title = tmux_.Tmux({"display-message", "-p", "-t", name, "#{pane_title}"});
         }
-        EXPECT_TRUE(fs::exists(done)) << "the pane never wrote the recording";
-        // The pane has the bytes once cat has written them; tmux takes them in its own time.
-        std::string capture, before;
-        for (int i = 0; i < 40; ++i) {
-            capture = tmux_.Tmux({"capture-pane", "-p", "-e", "-N", "-t", name});
-            if (i > 0 && capture == before) {
-                break;
-            }
-            before = capture;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+        EXPECT_EQ(title, mark + "\n") << "the pane never took the recording in";
+        std::string capture = tmux_.Tmux({"capture-pane", "-p", "-e", "-N", "-t", name});
         Rendering r;
         RenderCapture(r, capture);
         std::string cursor = tmux_.Tmux(
@@ -117,7 +103,6 @@ class ReferenceVt : public ::testing::Test {
     }
 
     testing_support::TmuxServer tmux_;
-    fs::path directory_;
 };
 
 TEST_F(ReferenceVt, RecordingsOfRealProgramsDrawAsTmuxDrawsThem) {
