@@ -52,7 +52,7 @@ using testing_support::ReadFileBytes;
 // Whether the condition came true within the time; looked at again every 25 ms, since the
 // program works on its own time.
 template <typename Condition>
-bool Eventually(Condition condition, int milliseconds = 5000) {
+bool Eventually(Condition condition, int milliseconds = 30000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         if (condition()) {
@@ -87,6 +87,9 @@ class NatternOnALine : public ::testing::Test {
         slavePath_ = ttyname(slave_);
     }
     void TearDown() override {
+        // The programs end before the test's side of the line closes: one still running would
+        // take the next pseudo-terminal given the freed name (another test's) for its line.
+        tmux_.Stop();
         if (master_ >= 0) {
             close(master_);
         }
@@ -142,7 +145,7 @@ class NatternOnALine : public ::testing::Test {
     }
 
     // Reads what the program sent until `count` bytes came or the time ran out.
-    std::string ReadLine(size_t count, int milliseconds = 3000) {
+    std::string ReadLine(size_t count, int milliseconds = 30000) {
         std::string bytes;
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (bytes.size() < count && std::chrono::steady_clock::now() < end) {
@@ -267,13 +270,18 @@ TEST_F(NatternOnALine, AThreeLineSendIsPacedByXonAndAnXoffPausesIt) {
     pane_->Keys({"4"});
     pane_->WaitFor("COMMUNICATION BEGINS");
     pane_->Keys({"F6"});
-    EXPECT_EQ(ReadLine(100, 500), "one\r");
+    // Each line, and then nothing more for a while: the send waits for the XON.
+    EXPECT_EQ(ReadLine(4), "one\r");
+    EXPECT_EQ(ReadLine(100, 300), "");
     Remote("\x11");
-    EXPECT_EQ(ReadLine(100, 500), "\ntwo\r");
+    EXPECT_EQ(ReadLine(5), "\ntwo\r");
+    EXPECT_EQ(ReadLine(100, 300), "");
     Remote("\x13\x11");  // an XOFF and the XON after it
-    EXPECT_EQ(ReadLine(100, 500), "\nthree\r");
+    EXPECT_EQ(ReadLine(7), "\nthree\r");
+    EXPECT_EQ(ReadLine(100, 300), "");
     Remote("\x11");
-    EXPECT_EQ(ReadLine(100, 500), "\n");
+    EXPECT_EQ(ReadLine(1), "\n");
+    EXPECT_EQ(ReadLine(100, 300), "");
     pane_->WaitFor("<File 'three.txt' closed -- transmission completed>");
     pane_->WaitFor("<Send off>");
 }
@@ -575,9 +583,9 @@ TEST_F(NatternOnALine, ASendThatTimedOutGoesOnWithoutLosingAByte) {
     pane_->WaitFor("COMMUNICATION BEGINS");
     pane_->Keys({"F6"});
     std::string received = ReadLine(1000);
-    tmux_.WaitFor(pane_->name, "A device timeout error has occurred.", 15);
+    tmux_.WaitFor(pane_->name, "A device timeout error has occurred.");
     pane_->Keys({"Enter"});
-    received += ReadLine(file.size() - received.size(), 20000);
+    received += ReadLine(file.size() - received.size());
     EXPECT_EQ(received.size(), file.size());
     EXPECT_TRUE(received == file);
     pane_->WaitFor("transmission completed");
@@ -596,15 +604,12 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     tmux_.Start(server, dir_.string(), "ser2net", {}, "",
                 "-n -c ser2net.yaml -P " + (dir_ / "ser2net.pid").string());
     // The server is up once it takes a connection.
-    bool up = false;
-    for (int i = 0; i < 200 && !up; ++i) {
+    bool up = Eventually([&] {
         int probe = socket(AF_INET, SOCK_STREAM, 0);
-        up = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        bool taken = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         close(probe);
-        if (!up) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
+        return taken;
+    });
     ASSERT_TRUE(up) << tmux_.Screen(server);
 
     std::string all;
@@ -622,13 +627,11 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
         termios mode = ModeOf(slave_);
         return cfgetospeed(&mode) == B115200 && (mode.c_cflag & CSTOPB) && (mode.c_cflag & PARODD);
     };
-    for (int i = 0; i < 200 && !set(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    EXPECT_TRUE(set());
+    EXPECT_TRUE(Eventually(set));
     Remote(all);
     pane_->WaitFor("<Capture on>");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Two whole records: all of it is in the file before capture goes off.
+    EXPECT_EQ(FileOnceItHolds(dir_ / "CAP.BIN", all).size(), all.size());
     pane_->Keys({"F5"});
     pane_->WaitFor("<Capture off>");
 

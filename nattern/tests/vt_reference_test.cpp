@@ -76,38 +76,28 @@ class ReferenceVt : public ::testing::Test {
         if (!testing_support::TmuxServer::Available()) {
             GTEST_SKIP() << "tmux is not installed";
         }
-        char pattern[] = "/tmp/vt-reference-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override {
-        if (!directory_.empty()) {
-            fs::remove_all(directory_);
-        }
     }
 
     // tmux's rendering of the bytes, written raw into its pane (no output processing, no echo
-    // of the answers it gives).
+    // of the answers it gives). tmux takes the bytes in its own time and in their order: the
+    // title set after them shows that it has drawn them all.
     Rendering Reference(const fs::path& recording, const std::string& name) {
-        fs::path done = directory_ / (name + ".done");
+        std::string drawnTitle = "recording-drawn-" + name;
         tmux_.StartCommand(name,
-                           "stty -opost -echo; cat '" + recording.string() + "'; touch '" +
-                               done.string() + "'; exec sleep 60",
+                           "stty -opost -echo; cat '" + recording.string() + "'; printf '\\033]2;" +
+                               drawnTitle + "\\033\\\\'; exec sleep 60",
                            24);
-        for (int i = 0; i < 400 && !fs::exists(done); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        EXPECT_TRUE(fs::exists(done)) << "the pane never wrote the recording";
-        // The pane has the bytes once cat has written them; tmux takes them in its own time.
-        std::string capture, before;
-        for (int i = 0; i < 40; ++i) {
-            capture = tmux_.Tmux({"capture-pane", "-p", "-e", "-N", "-t", name});
-            if (i > 0 && capture == before) {
-                break;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool drawn = false;
+        while (!drawn && std::chrono::steady_clock::now() < end) {
+            drawn = tmux_.Tmux({"display-message", "-p", "-t", name, "#{pane_title}"}) ==
+                    drawnTitle + "\n";
+            if (!drawn) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
-            before = capture;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
+        EXPECT_TRUE(drawn) << "tmux never drew the whole recording";
+        std::string capture = tmux_.Tmux({"capture-pane", "-p", "-e", "-N", "-t", name});
         Rendering r;
         RenderCapture(r, capture);
         std::string cursor = tmux_.Tmux(
@@ -117,7 +107,6 @@ class ReferenceVt : public ::testing::Test {
     }
 
     testing_support::TmuxServer tmux_;
-    fs::path directory_;
 };
 
 TEST_F(ReferenceVt, RecordingsOfRealProgramsDrawAsTmuxDrawsThem) {
