@@ -31,6 +31,9 @@ void Console::TabTo(int column) {
 
 namespace {
 
+// About a hundred frames a second is as fast as anybody reads.
+constexpr Millis kFrame = 10;
+
 bool InTextMemory(int offset) {
     return offset >= 0 && offset < TextScreen::kBytes;
 }
@@ -85,8 +88,6 @@ std::optional<Key> Console::NextKey(std::optional<Millis> until) {
 }
 
 std::optional<Key> Console::PollKey() {
-    // About a hundred frames a second is as fast as anybody reads.
-    constexpr Millis kFrame = 10;
     Millis now = device_.Now();
     if (lookedInVainAt_ == now) {
         return std::nullopt;
@@ -107,6 +108,18 @@ std::optional<Key> Console::PollKey() {
 void Console::WaitForInput(int descriptor, std::optional<Millis> until) {
     for (;;) {
         StartDueTones();
+        // A line that streams leaves the program idle between its bytes many times a frame: a
+        // frame shown a moment ago waits until the next is due, unless something comes first.
+        if (Millis due = shownAt_ + kFrame; device_.Now() < due) {
+            if (device_.WaitInput(descriptor, Earliest(until ? std::min(*until, due) : due))) {
+                lookedInVainAt_.reset();
+                return;
+            }
+            if (until && device_.Now() >= *until) {
+                return;
+            }
+            continue;
+        }
         ShowScreen();
         if (device_.WaitInput(descriptor, Earliest(until))) {
             // Something came in: the next look at the keyboard must ask.
@@ -115,6 +128,27 @@ void Console::WaitForInput(int descriptor, std::optional<Millis> until) {
         }
         if (until && device_.Now() >= *until) {
             return;
+        }
+    }
+}
+
+PrinterWait Console::WaitOnPrinter(std::span<pollfd> descriptors, int timeoutMs) {
+    Millis until = device_.Now() + timeoutMs;
+    // What the report has shown (its stop hint) is on the screen while the printer is waited for.
+    ShowScreen();
+    for (;;) {
+        bool ready = device_.WaitReady(descriptors, until);
+        while (std::optional<Key> key = device_.WaitKey(device_.Now())) {
+            if (*key == Key::Char(kEsc)) {
+                return PrinterWait::kStopped;
+            }
+        }
+        lookedInVainAt_.reset();
+        if (ready) {
+            return PrinterWait::kReady;
+        }
+        if (device_.Now() >= until) {
+            return PrinterWait::kTimedOut;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console_device.h"
+#include "console/printer.h"
 #include "console/text_screen.h"
 #include "console/video_adapter.h"
 
@@ -65,6 +66,10 @@ class Console {
     // go on meanwhile.
     void WaitForInput(int descriptor, std::optional<Millis> until = std::nullopt);
     void DiscardKeys() { device_.DiscardKeys(); }
+    // The printer's wait while a report prints: until a descriptor is ready or the time-out
+    // passes, acting on the signals that end the program at once; kStopped when Esc is pressed
+    // meanwhile (other keys are taken and thrown away, as the stop key's look takes them).
+    PrinterWait WaitOnPrinter(std::span<pollfd> descriptors, int timeoutMs);
 
     void Beep() { device_.Bell(); }
     // Starts at once, or when the tones before it have sounded.

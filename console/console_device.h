@@ -1,8 +1,12 @@
 #pragma once
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "console/clock.h"
 #include "console/keys.h"
@@ -25,6 +29,11 @@ class ConsoleDevice {
     // Waits, taking no key, until a key can be read, the descriptor (unless -1) has something to
     // read, or `until` passes on this device's clock. False when the time came first.
     virtual bool WaitInput(int descriptor, std::optional<Millis> until) = 0;
+    // Waits until one of the descriptors is ready for its events (their revents filled in), a key
+    // can be read, or `until` passes on the real clock; a signal that ends the program ends the
+    // wait as it ends every other. True when a descriptor is ready. A device without a keyboard
+    // of its own only waits on the descriptors.
+    virtual bool WaitReady(std::span<pollfd> descriptors, std::optional<Millis> until);
 
     virtual Millis Now() = 0;
     virtual LocalTime ToLocal(Millis time) = 0;
@@ -42,5 +51,10 @@ class ConsoleDevice {
     // with the screen shown as it was. A console without a terminal just runs it.
     virtual void LendTerminal(const std::function<void()>& run) { run(); }
 };
+
+inline bool ConsoleDevice::WaitReady(std::span<pollfd> descriptors, std::optional<Millis> until) {
+    int timeout = until ? static_cast<int>(std::max<Millis>(0, *until - Now())) : -1;
+    return poll(descriptors.data(), descriptors.size(), timeout) > 0;
+}
 
 }  // namespace console

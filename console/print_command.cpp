@@ -39,7 +39,10 @@ class SpawnSettings {
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&attributes_, &all);
         posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        // A group of its own, so that giving a job up ends whatever the command started.
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setflags(
+            &attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     }
     ~SpawnSettings() {
         posix_spawn_file_actions_destroy(&actions_);
@@ -113,12 +116,15 @@ void PrintCommand::Release() {
 void PrintCommand::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         pollfd watch[2] = {{input_, POLLOUT, 0}, {pidFd_, POLLIN, 0}};
-        int ready = poll(watch, 2, kPrinterWriteTimeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
-            FailPrinter(ready == 0 ? EAGAIN : errno, "|" + command_);
+        switch (WaitOnPrinter(watch, kPrinterWriteTimeoutMs)) {
+            case PrinterWait::kTimedOut:
+                Abandon();
+                FailPrinter(EAGAIN, "|" + command_);
+            case PrinterWait::kStopped:
+                Abandon();
+                throw PrintingStopped{};
+            case PrinterWait::kReady:
+                break;
         }
         if (watch[0].revents & POLLOUT) {
             ssize_t n = write(input_, bytes.data(), bytes.size());
@@ -136,12 +142,39 @@ void PrintCommand::Write(std::string_view bytes) {
 
 void PrintCommand::Finish() {
     CloseInput();
+    pollfd exited{pidFd_, POLLIN, 0};
+    switch (WaitOnPrinter(std::span<pollfd>(&exited, 1), kPrinterWriteTimeoutMs)) {
+        case PrinterWait::kTimedOut:
+            Abandon();
+            throw PrinterError(24, "printer |" + command_ + ": did not finish within " +
+                                       std::to_string(kPrinterWriteTimeoutMs / 1000) +
+                                       " seconds of the report's end");
+        case PrinterWait::kStopped:
+            Abandon();
+            throw PrintingStopped{};
+        case PrinterWait::kReady:
+            break;
+    }
     int status = WaitForExit();
     int unread = 0;
     bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!clean || (ioctl(unread_, FIONREAD, &unread) == 0 && unread > 0)) {
         FailWithVerdict(status);
     }
+}
+
+void PrintCommand::Abandon() {
+    CloseInput();
+    if (pid_ <= 0 || reaped_) {
+        return;
+    }
+    kill(-pid_, SIGTERM);
+    pollfd exited{pidFd_, POLLIN, 0};
+    // A moment to end by itself; one that does not is killed.
+    if (poll(&exited, 1, 200) <= 0) {
+        kill(-pid_, SIGKILL);
+    }
+    WaitForExit();
 }
 
 int PrintCommand::WaitForExit() {

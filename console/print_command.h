@@ -23,12 +23,17 @@ class PrintCommand {
     PrintCommand(const PrintCommand&) = delete;
     PrintCommand& operator=(const PrintCommand&) = delete;
 
-    // Throws PrinterError 24 when the command takes nothing for a long time, 25 when it ends
-    // before it has taken everything.
+    // Throws PrinterError 24 when the command takes nothing for the printer time-out, 25 when
+    // it ends before it has taken everything; PrintingStopped (the job given up) when the stop
+    // key is pressed while it waits.
     void Write(std::string_view bytes);
-    // Ends the input and waits for the command. Throws PrinterError 25 when it exited with a
-    // status other than 0, was ended by a signal, or left some of the job unread.
+    // Ends the input and waits for the command, no longer than the printer time-out (then it is
+    // ended, and the error is 24). Throws PrinterError 25 when it exited with a status other
+    // than 0, was ended by a signal, or left some of the job unread; PrintingStopped when the
+    // stop key is pressed meanwhile.
     void Finish();
+    // Gives the job up: the command (with whatever it started) is ended and reaped.
+    void Abandon();
 
   private:
     int WaitForExit();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <poll.h>
+
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +25,19 @@ class PrinterError : public std::runtime_error {
 // for a full disk, 24 when it took nothing in time, 25 for every other fault.
 [[noreturn]] void FailPrinter(int error, const std::string& where);
 
+// The stop key was pressed while the printer was waited for: the report is given up.
+struct PrintingStopped {};
+
+// What a wait on the printer's descriptors came to.
+enum class PrinterWait { kReady, kTimedOut, kStopped };
+
+// How the printer waits on its descriptors (their revents filled in), for at most the time-out.
+// The full-screen program's waiter acts on the signals that end it and on the stop key at once;
+// without one, a plain poll.
+using PrinterWaiter = std::function<PrinterWait(std::span<pollfd>, int timeoutMs)>;
+void SetPrinterWaiter(PrinterWaiter waiter);
+PrinterWait WaitOnPrinter(std::span<pollfd> descriptors, int timeoutMs);
+
 // Where the printer's bytes go, one job (a report) at a time.
 class PrinterSink {
   public:
@@ -31,6 +47,8 @@ class PrinterSink {
     virtual void Send(std::string_view bytes) = 0;
     // Throws PrinterError when the job as a whole was not delivered.
     virtual void EndJob() {}
+    // The job is given up: nothing more of it is delivered or waited for.
+    virtual void AbandonJob() {}
     // What the printer has to say of the job just ended that is no failure of it (a pager that
     // could not show it); "" for nothing.
     virtual std::string TakeNotice() { return ""; }
@@ -59,6 +77,12 @@ class Printer {
     void EndReport() {
         Flush();
         sink_->EndJob();
+    }
+    // A report stopped or cut short: what is buffered is dropped and its job given up.
+    void AbandonReport() {
+        pending_.clear();
+        column_ = 0;
+        sink_->AbandonJob();
     }
     // What the printer has to say of the report just ended, once; "" for nothing.
     std::string TakeNotice() { return sink_->TakeNotice(); }

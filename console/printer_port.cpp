@@ -29,12 +29,13 @@ int ErrorNumberOf(int error) {
 void WriteAll(int fd, std::string_view bytes, const std::string& where) {
     while (!bytes.empty()) {
         pollfd p{fd, POLLOUT, 0};
-        int ready = poll(&p, 1, kPrinterWriteTimeoutMs);
-        if (ready == 0) {
-            FailPrinter(EAGAIN, where);
-        }
-        if (ready < 0 && errno == EINTR) {
-            continue;
+        switch (WaitOnPrinter(std::span<pollfd>(&p, 1), kPrinterWriteTimeoutMs)) {
+            case PrinterWait::kTimedOut:
+                FailPrinter(EAGAIN, where);
+            case PrinterWait::kStopped:
+                throw PrintingStopped{};
+            case PrinterWait::kReady:
+                break;
         }
         ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -116,6 +117,13 @@ class PipePrinterSink : public PrinterSink {
         }
     }
 
+    void AbandonJob() override {
+        if (job_) {
+            job_->Abandon();
+            job_.reset();
+        }
+    }
+
   private:
     std::string command_;
     std::unique_ptr<PrintCommand> job_;
@@ -143,6 +151,8 @@ class PagerPrinterSink : public PrinterSink {
         }
     }
     std::string TakeNotice() override { return std::exchange(notice_, ""); }
+    // A stopped report is not shown.
+    void AbandonJob() override { job_.clear(); }
 
   private:
     FilePrinterSink file_;
@@ -153,6 +163,31 @@ class PagerPrinterSink : public PrinterSink {
 };
 
 }  // namespace
+
+namespace {
+
+PrinterWaiter& Waiter() {
+    static PrinterWaiter waiter;
+    return waiter;
+}
+
+PrinterWait PlainWait(std::span<pollfd> descriptors, int timeoutMs) {
+    int ready;
+    while ((ready = poll(descriptors.data(), descriptors.size(), timeoutMs)) < 0 &&
+           errno == EINTR) {
+    }
+    return ready > 0 ? PrinterWait::kReady : PrinterWait::kTimedOut;
+}
+
+}  // namespace
+
+void SetPrinterWaiter(PrinterWaiter waiter) {
+    Waiter() = std::move(waiter);
+}
+
+PrinterWait WaitOnPrinter(std::span<pollfd> descriptors, int timeoutMs) {
+    return Waiter() ? Waiter()(descriptors, timeoutMs) : PlainWait(descriptors, timeoutMs);
+}
 
 void FailPrinter(int error, const std::string& where) {
     throw PrinterError(ErrorNumberOf(error), "printer " + where + ": " + std::strerror(error));

@@ -229,19 +229,45 @@ void TerminalDevice::ThrowIfSignalled() const {
 }
 
 bool TerminalDevice::Block(int descriptor, std::optional<Millis> until) {
+    pollfd watched{descriptor, POLLIN, 0};
+    return BlockOn(descriptor >= 0 ? std::span<pollfd>(&watched, 1) : std::span<pollfd>(), until);
+}
+
+bool TerminalDevice::BlockOn(std::span<pollfd> descriptors, std::optional<Millis> until) {
     int timeout = -1;
     if (until) {
         timeout = static_cast<int>(std::clamp<Millis>(*until - Now(), 0, 60 * 60 * 1000));
     }
-    pollfd fds[3] = {
-        {STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
-    poll(fds, descriptor >= 0 ? 3 : 2, timeout);
+    std::vector<pollfd> fds = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    fds.insert(fds.end(), descriptors.begin(), descriptors.end());
+    poll(fds.data(), fds.size(), timeout);
     ThrowIfSignalled();
     // A terminal that has gone away is a hang-up, whether or not its signal arrives.
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
         throw Interrupted{SIGHUP};
     }
-    return descriptor >= 0 && fds[2].revents != 0;
+    bool ready = false;
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        descriptors[i].revents = fds[i + 2].revents;
+        ready = ready || fds[i + 2].revents != 0;
+    }
+    return ready;
+}
+
+bool TerminalDevice::WaitReady(std::span<pollfd> descriptors, std::optional<Millis> until) {
+    ThrowIfSignalled();
+    for (;;) {
+        DrainInput();
+        if (!keys_.empty()) {
+            return false;
+        }
+        if (BlockOn(descriptors, until)) {
+            return true;
+        }
+        if (until && Now() >= *until) {
+            return false;
+        }
+    }
 }
 
 std::optional<Key> TerminalDevice::WaitKey(std::optional<Millis> until) {

@@ -26,6 +26,7 @@ class TerminalDevice : public ConsoleDevice {
     void Present(const TextScreen& screen) override;
     std::optional<Key> WaitKey(std::optional<Millis> until) override;
     bool WaitInput(int descriptor, std::optional<Millis> until) override;
+    bool WaitReady(std::span<pollfd> descriptors, std::optional<Millis> until) override;
     void DiscardKeys() override;
     Millis Now() override;
     LocalTime ToLocal(Millis time) override;
@@ -41,6 +42,8 @@ class TerminalDevice : public ConsoleDevice {
     // Blocks until the terminal, the signal pipe or the descriptor (unless -1) has something,
     // or the deadline passes; true when the descriptor has.
     bool Block(int descriptor, std::optional<Millis> until);
+    // Blocks as Block does, on the descriptors and their events; true when one of them is ready.
+    bool BlockOn(std::span<pollfd> descriptors, std::optional<Millis> until);
     // A signal that ends the program is acted on at the next look at the keyboard, busy or not.
     void ThrowIfSignalled() const;
     bool LargeEnough() const;

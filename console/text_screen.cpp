@@ -84,4 +84,23 @@ void TextScreen::Put(uint8_t byte) {
     }
 }
 
+void TextScreen::PutGlyphs(std::string_view glyphs) {
+    while (!glyphs.empty()) {
+        size_t room = static_cast<size_t>(kColumns - column_ + 1);
+        size_t count = std::min(room, glyphs.size());
+        uint8_t* cell = &memory_[CellOffset(row_, column_)];
+        for (size_t i = 0; i < count; ++i) {
+            cell[2 * i] = static_cast<uint8_t>(glyphs[i]);
+            cell[2 * i + 1] = attribute_;
+        }
+        glyphs.remove_prefix(count);
+        lastWasCarriageReturn_ = false;
+        if (count == room) {
+            NewLine();
+        } else {
+            column_ += static_cast<int>(count);
+        }
+    }
+}
+
 }  // namespace console

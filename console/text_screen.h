@@ -51,6 +51,9 @@ class TextScreen {
     // form feed, cursor right and left); the bell (7) is the caller's and is written as a glyph
     // here.
     void Put(uint8_t byte);
+    // Writes bytes that Put would only show (IsGlyph, and no form feed), as Put one after
+    // another would: a row's worth at a time.
+    void PutGlyphs(std::string_view glyphs);
     void NewLine();
 
     // Where a byte that Put writes at `column` leaves the cursor on its row, and whether it ends

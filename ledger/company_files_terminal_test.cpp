@@ -140,14 +140,14 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachStep, EndOfPeriodKilled,
-    ::testing::Values(KillCase{{"history-GL1-written"}, false},
-                      KillCase{{"history-GL2-written"}, false},
-                      KillCase{{"history-GL3-written"}, false},
-                      KillCase{{"posted-chart-written"}, false},
-                      KillCase{{"transactions-archived"}, true}, KillCase{{"history-kept"}, true},
-                      KillCase{{"backup-kept"}, true}, KillCase{{"posted-chart-installed"}, true},
-                      KillCase{{"transactions-archived", "history-kept"}, true},
-                      KillCase{{"transactions-archived", "backup-kept"}, true}),
+    ::testing::Values(
+        KillCase{{"history-GL1-written"}, false}, KillCase{{"history-GL2-written"}, false},
+        KillCase{{"history-GL3-written"}, false}, KillCase{{"posted-chart-written"}, false},
+        KillCase{{"transactions-archived"}, true}, KillCase{{"history-kept"}, true},
+        KillCase{{"backup-kept"}, true}, KillCase{{"posted-chart-installed"}, true},
+        KillCase{{"transactions-archived", "history-kept"}, true},
+        KillCase{{"transactions-archived", "backup-kept"}, true}, KillCase{{"backup-linked"}, true},
+        KillCase{{"transactions-archived", "backup-linked"}, true}),
     [](const ::testing::TestParamInfo<KillCase>& info) {
         std::string name;
         for (const std::string& point : info.param.crashPoints) {
@@ -256,6 +256,55 @@ INSTANTIATE_TEST_SUITE_P(Causes, PrinterFailure,
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return std::to_string(info.index);
                          });
+
+// A printer command that does not finish: the report waits for it no longer than the printer
+// time-out, and meanwhile the stop key and the signals that end the program are acted on at once.
+class SlowPrinter : public CompanyFilesSession {
+  protected:
+    // Account 9990 added, then the balance sheet printed to a command that never reads.
+    void PrintWhileTheCommandSleeps(const std::string& run = "run") {
+        ToMainMenu(run, "acme", {"LPT1=|sleep 40"});
+        tmux_.Keys(run, {"4"});
+        tmux_.WaitFor(run, "Account Number:");
+        tmux_.Keys(run, {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
+        tmux_.WaitFor(run, "M A I N");
+        tmux_.Keys(run, {"6"});
+        tmux_.WaitFor(run, "to stop printing.");
+    }
+    void ExpectTheChartSaved() {
+        ChartOfAccounts changed = kChart;
+        changed.accounts.push_back(Account{9990, 0, 0, "New", 0});
+        EXPECT_EQ(State()["ACME.GL2"], FormatChart(changed));
+    }
+};
+
+TEST_F(SlowPrinter, EscStopsTheReportWhileTheCommandRuns) {
+    PrintWhileTheCommandSleeps();
+    tmux_.Keys("run", {"Escape"});
+    tmux_.WaitFor("run", "M A I N", 2);
+    tmux_.Keys("run", {"0"});
+    tmux_.WaitFor("run", "exit-status=0", 3);
+    ExpectTheChartSaved();
+}
+
+TEST_F(SlowPrinter, ASignalEndsTheRunAtOnceWithTheChartSaved) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        std::string run = std::string("run-") + sigabbrev_np(signal);
+        PrintWhileTheCommandSleeps(run);
+        kill(tmux_.ProgramPid(run), signal);
+        tmux_.WaitFor(run, "exit-status=" + std::to_string(128 + signal), 2);
+        ExpectTheChartSaved();
+        Write("ACME.GL2", FormatChart(kChart));
+    }
+}
+
+TEST_F(SlowPrinter, ACommandThatDoesNotFinishTimesOutAsError24) {
+    PrintWhileTheCommandSleeps();
+    std::string screen = tmux_.WaitFor("run", "exit-status=1", 20);
+    EXPECT_NE(screen.find("Unrecoverable Error 24 In Line"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("did not finish within"), std::string::npos) << screen;
+    ExpectTheChartSaved();
+}
 
 TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyPrompt) {
     Write("OTHER.GL1", "Other Ltd\r\n");

@@ -13,24 +13,23 @@ namespace {
 // wildcards take from.
 class DestNameBuilder {
   public:
-    explicit DestNameBuilder(std::string_view name)
-        : name_(name), extension_dot_(name.rfind('.')) {}
+    explicit DestNameBuilder(std::string_view name) : name_(name), extensionDot_(name.rfind('.')) {}
 
     // Only a drive letter may stand before a colon in its component.
-    bool ColonAllowed() const { return dest_.size() - component_start_ == 1; }
+    bool ColonAllowed() const { return dest_.size() - componentStart_ == 1; }
 
     // A separator or a drive colon starts the name over; ending the pattern, the whole name
     // follows. False when the destination is complete.
-    bool StartOver(char c, bool ends_pattern) {
+    bool StartOver(char c, bool endsPattern) {
         dest_ += c;
         position_ = 0;
         if (c != ':') {
-            component_start_ = dest_.size();
+            componentStart_ = dest_.size();
         }
-        if (ends_pattern) {
+        if (endsPattern) {
             dest_.append(name_);
         }
-        return !ends_pattern;
+        return !endsPattern;
     }
 
     void Question() {
@@ -42,7 +41,7 @@ class DestNameBuilder {
     // Takes the name up to its extension; false when that reached the end of the name.
     bool Star() {
         const std::size_t stop =
-            HasExtension() && position_ <= extension_dot_ ? extension_dot_ : name_.size();
+            HasExtension() && position_ <= extensionDot_ ? extensionDot_ : name_.size();
         dest_.append(name_.substr(position_, stop - position_));
         position_ = stop;
         return position_ != name_.size();
@@ -50,7 +49,7 @@ class DestNameBuilder {
 
     void Dot() {
         dest_ += '.';
-        position_ = HasExtension() ? extension_dot_ + 1 : name_.size();
+        position_ = HasExtension() ? extensionDot_ + 1 : name_.size();
     }
 
     void Literal(char c) {
@@ -61,34 +60,34 @@ class DestNameBuilder {
     std::string Take() { return std::move(dest_); }
 
   private:
-    bool HasExtension() const { return extension_dot_ != std::string_view::npos; }
+    bool HasExtension() const { return extensionDot_ != std::string_view::npos; }
 
     std::string_view name_;
-    std::size_t extension_dot_;
+    std::size_t extensionDot_;
     std::size_t position_ = 0;
-    std::size_t component_start_ = 0;
+    std::size_t componentStart_ = 0;
     std::string dest_;
 };
 
 }  // namespace
 
-std::optional<std::string> BuildDestName(std::string_view pattern, std::string_view found_name) {
+std::optional<std::string> BuildDestName(std::string_view pattern, std::string_view foundName) {
     if (pattern.empty()) {
-        return std::string(found_name);
+        return std::string(foundName);
     }
-    DestNameBuilder builder(found_name);
-    bool goes_on = true;
-    for (std::size_t p = 0; p < pattern.size() && goes_on; ++p) {
+    DestNameBuilder builder(foundName);
+    bool goesOn = true;
+    for (std::size_t p = 0; p < pattern.size() && goesOn; ++p) {
         const char c = pattern[p];
         if (c == ':' && !builder.ColonAllowed()) {
             return std::nullopt;
         }
         if (dos::IsSeparator(c) || c == ':') {
-            goes_on = builder.StartOver(c, p + 1 == pattern.size());
+            goesOn = builder.StartOver(c, p + 1 == pattern.size());
         } else if (c == '?') {
             builder.Question();
         } else if (c == '*') {
-            goes_on = builder.Star();
+            goesOn = builder.Star();
         } else if (c == '.') {
             builder.Dot();
         } else {

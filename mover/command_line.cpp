@@ -22,24 +22,24 @@ std::optional<StatusStyle> StatusStyleNamed(std::string_view name) {
     return std::nullopt;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& all_args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& allArgs) {
     CommandLine line;
     std::vector<std::string> args;
-    for (const std::string& arg : all_args) {
+    for (const std::string& arg : allArgs) {
         if (!arg.starts_with(kStatusOption)) {
             args.push_back(arg);
-        } else if (!(line.Status = StatusStyleNamed(arg.substr(kStatusOption.size())))) {
-            line.Wanted = Action::kBadStatusStyle;
+        } else if (!(line.status = StatusStyleNamed(arg.substr(kStatusOption.size())))) {
+            line.wanted = Action::kBadStatusStyle;
             return line;
         }
     }
-    line.CommandTextEmpty = args.empty();
+    line.commandTextEmpty = args.empty();
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        line.Wanted = Action::kShowHelp;
+        line.wanted = Action::kShowHelp;
         return line;
     }
     if (!args.empty() && args[0] == "--version") {
-        line.Wanted = Action::kShowVersion;
+        line.wanted = Action::kShowVersion;
         return line;
     }
     std::vector<const std::string*> parameters;
@@ -50,7 +50,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all_args) {
             parameters.push_back(&arg);
         }
     }
-    line.ParameterCount = parameters.size();
+    line.parameterCount = parameters.size();
     if (!parameters.empty()) {
         line.SourcePattern = *parameters[0];
     }

@@ -17,16 +17,16 @@ enum class StatusStyle { kClassic, kPosix };
 std::optional<StatusStyle> StatusStyleNamed(std::string_view name);
 
 struct CommandLine {
-    Action Wanted = Action::kMove;
-    bool CommandTextEmpty = true;
+    Action wanted = Action::kMove;
+    bool commandTextEmpty = true;
     std::string SourcePattern;
     // Empty when absent: the current directory, each file under its own name.
     std::string DestPattern;
     bool ReplaceOption = false;
     // Parameters other than "/D"; more than two mean the shell expanded a wildcard.
-    std::size_t ParameterCount = 0;
+    std::size_t parameterCount = 0;
     // As --status= asks, wherever it stands; none when it is not given.
-    std::optional<StatusStyle> Status;
+    std::optional<StatusStyle> status;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -42,36 +42,36 @@ std::optional<FileId> CopyBatch::LinkedFile(const std::string& path) const {
     return file;
 }
 
-std::optional<CopyFailure> CopyBatch::Add(const FileMove& move, bool name_written) {
+std::optional<CopyFailure> CopyBatch::Add(const FileMove& move, bool nameWritten) {
     ReadyCopy ready;
     const std::optional<FileId> linked = LinkedFile(move.source);
     const std::string* twin = TwinOf(linked);
     const CopyTools tools{watch_, progress_};
     if (std::optional<CopyFailure> failure =
-            PrepareCopy(move, may_replace_(move), tools, twin, ready)) {
+            PrepareCopy(move, mayReplace_(move), tools, twin, ready)) {
         return failure;
     }
     bytes_ += ready.size;
-    const bool first_name = linked && twin == nullptr;
-    if (first_name) {
+    const bool firstName = linked && twin == nullptr;
+    if (firstName) {
         twins_[*linked] = {ready.temp->path(), {ready.temp->device(), ready.temp->inode()}};
     }
     Entry& entry = entries_.emplace_back();
     entry.move = move;
     entry.copy = std::move(ready);
-    entry.name_written = name_written;
-    entry.linked_source = linked;
-    entry.twin_origin = first_name;
+    entry.nameWritten = nameWritten;
+    entry.linkedSource = linked;
+    entry.twinOrigin = firstName;
     return std::nullopt;
 }
 
 // Deleting one name of a file changes the file (its link count): the other names of it waiting
 // in the batch take that change as their own, and only that one.
 void CopyBatch::TakeOwnUnlink(std::size_t deleted) {
-    const std::optional<FileId>& file = entries_[deleted].linked_source;
+    const std::optional<FileId>& file = entries_[deleted].linkedSource;
     for (std::size_t i = deleted + 1; file && i < entries_.size(); ++i) {
         FileStamp& stamp = entries_[i].copy.source;
-        if (entries_[i].linked_source != file) {
+        if (entries_[i].linkedSource != file) {
             continue;
         }
         const std::optional<FileStamp> now = StampOf(entries_[i].move.source);
@@ -95,10 +95,10 @@ const std::string* CopyBatch::TwinOf(const std::optional<FileId>& source) const 
 // twin for them.
 void CopyBatch::RememberTwins() {
     for (const Entry& entry : entries_) {
-        if (!entry.twin_origin) {
+        if (!entry.twinOrigin) {
             continue;
         }
-        const auto twin = twins_.find(*entry.linked_source);
+        const auto twin = twins_.find(*entry.linkedSource);
         if (twin == twins_.end()) {
             continue;
         }
@@ -119,12 +119,12 @@ bool CopyBatch::Settle(MessageWriter& out) {
     SyncFileSystems(end);
     PlaceCopies(end);
     SyncDirectories(end);
-    const bool goes_on = Finish(end, out);
+    const bool goesOn = Finish(end, out);
     RememberTwins();
     entries_.clear();
     watch_.Clear();
     bytes_ = 0;
-    return goes_on;
+    return goesOn;
 }
 
 void CopyBatch::Keep(std::optional<RunEnd>& end, std::size_t index, const CopyFailure& failure) {
@@ -157,7 +157,7 @@ void CopyBatch::PlaceCopies(std::optional<RunEnd>& end) {
             Keep(end, i, *changed);
             return;
         }
-        entry.placed = entry.copy.temp->Place(*entry.move.dest, may_replace_(entry.move));
+        entry.placed = entry.copy.temp->Place(*entry.move.dest, mayReplace_(entry.move));
         if (entry.placed == TempFile::PlaceResult::kRenameFailed) {
             Keep(end, i, {message::kCreateError, errno});
         } else if (IsInPlace(entry.placed)) {
@@ -169,13 +169,13 @@ void CopyBatch::PlaceCopies(std::optional<RunEnd>& end) {
 // A directory that cannot be synced keeps none of its new names: they are removed again, and
 // their sources stay.
 void CopyBatch::SyncDirectories(std::optional<RunEnd>& end) {
-    std::map<std::string, std::size_t> first_in;
+    std::map<std::string, std::size_t> firstIn;
     for (std::size_t i = 0; i < Limit(end); ++i) {
         if (IsInPlace(entries_[i].placed)) {
-            first_in.emplace(entries_[i].copy.temp->directory(), i);
+            firstIn.emplace(entries_[i].copy.temp->directory(), i);
         }
     }
-    for (const auto& [directory, first] : first_in) {
+    for (const auto& [directory, first] : firstIn) {
         if (SyncDirectory(directory)) {
             continue;
         }
@@ -191,11 +191,11 @@ void CopyBatch::SyncDirectories(std::optional<RunEnd>& end) {
 bool CopyBatch::Finish(std::optional<RunEnd> end, MessageWriter& out) {
     for (std::size_t i = 0; i < Limit(end); ++i) {
         const Entry& entry = entries_[i];
-        if (!entry.name_written) {
-            out.Line(entry.move.dest_name);
+        if (!entry.nameWritten) {
+            out.Line(entry.move.destName);
         }
         if (entry.placed == TempFile::PlaceResult::kDestinationExists) {
-            kept_any_ = true;
+            keptAny_ = true;
             out.Line(message::kFileExists);
             continue;
         }
@@ -217,8 +217,8 @@ bool CopyBatch::Finish(std::optional<RunEnd> end, MessageWriter& out) {
         return true;
     }
     const Entry& failing = entries_[end->index];
-    if (!failing.name_written) {
-        out.Line(failing.move.dest_name);
+    if (!failing.nameWritten) {
+        out.Line(failing.move.destName);
     }
     TakeBack(end->index);
     ReportFailure(failing.move, end->failure, out);
@@ -228,11 +228,11 @@ bool CopyBatch::Finish(std::optional<RunEnd> end, MessageWriter& out) {
 // The files after the one that ends the run stay at their sources. A copy that replaced a file
 // stays as well when it is durable, as the file it replaced is gone either way, unless it is no
 // longer the file.
-void CopyBatch::TakeBack(std::size_t from, bool first_outdated) {
+void CopyBatch::TakeBack(std::size_t from, bool firstOutdated) {
     for (std::size_t i = from; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         const bool replaced = entry.placed == TempFile::PlaceResult::kReplaced;
-        const bool outdated = first_outdated && i == from;
+        const bool outdated = firstOutdated && i == from;
         if (IsInPlace(entry.placed) && (!replaced || !entry.durable || outdated)) {
             unlink(entry.move.dest->c_str());
         }

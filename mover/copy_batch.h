@@ -30,17 +30,17 @@ class CopyBatch {
     using Placed = std::function<void(const FileMove&)>;
 
     // The progress line, when there is one, shows each long copy.
-    CopyBatch(MayReplace may_replace, Placed placed, ProgressLine* progress)
-        : may_replace_(std::move(may_replace)), placed_(std::move(placed)), progress_(progress) {}
+    CopyBatch(MayReplace mayReplace, Placed placed, ProgressLine* progress)
+        : mayReplace_(std::move(mayReplace)), placed_(std::move(placed)), progress_(progress) {}
 
     // Copies the file; none when it has joined the batch. A failure is the caller's to write,
     // after the files before it are settled. The destination name is written when the file is
     // settled, unless it was written already.
-    std::optional<CopyFailure> Add(const FileMove& move, bool name_written);
+    std::optional<CopyFailure> Add(const FileMove& move, bool nameWritten);
     bool empty() const { return entries_.empty(); }
     bool Full() const;
     // Whether a copy found its name taken when it was to be placed, so that its file stayed.
-    bool KeptAny() const { return kept_any_; }
+    bool KeptAny() const { return keptAny_; }
 
     // Puts every copy in place and deletes its source, writing the names and messages in the
     // order of the files. False when a failure ends the run: the files before the failing one
@@ -51,13 +51,13 @@ class CopyBatch {
     struct Entry {
         FileMove move;
         ReadyCopy copy;
-        bool name_written = false;
+        bool nameWritten = false;
         std::optional<TempFile::PlaceResult> placed;
         bool durable = true;
         bool moved = false;
         // The source's file, when it has other names that may come later in the run.
-        std::optional<FileId> linked_source;
-        bool twin_origin = false;  // the copy that the source's later names link to
+        std::optional<FileId> linkedSource;
+        bool twinOrigin = false;  // the copy that the source's later names link to
     };
     // Where the copy of a file with many names is, so that its other names in the run become
     // names of that copy; and the copy itself, to tell that it is still there.
@@ -77,21 +77,21 @@ class CopyBatch {
     void PlaceCopies(std::optional<RunEnd>& end);
     void SyncDirectories(std::optional<RunEnd>& end);
     bool Finish(std::optional<RunEnd> end, MessageWriter& out);
-    void TakeBack(std::size_t from, bool first_outdated = false);
+    void TakeBack(std::size_t from, bool firstOutdated = false);
     void TakeOwnUnlink(std::size_t deleted);
     std::optional<FileId> LinkedFile(const std::string& path) const;
     const std::string* TwinOf(const std::optional<FileId>& source) const;
     void RememberTwins();
     std::size_t Limit(const std::optional<RunEnd>& end) const;
 
-    MayReplace may_replace_;
+    MayReplace mayReplace_;
     Placed placed_;
     ProgressLine* progress_;
     FileSystemWatch watch_;
     std::map<FileId, Twin> twins_;
     std::vector<Entry> entries_;
     std::uint64_t bytes_ = 0;
-    bool kept_any_ = false;
+    bool keptAny_ = false;
 };
 
 }  // namespace mover

@@ -55,7 +55,7 @@ std::optional<std::uint64_t> CopyData(int in, int out, const FileMove& move,
     if (!progress) {
         return CopyFileData(in, out);
     }
-    progress->Begin(move.source_name, static_cast<std::uint64_t>(info.st_size));
+    progress->Begin(move.sourceName, static_cast<std::uint64_t>(info.st_size));
     const std::optional<std::uint64_t> copied =
         CopyFileData(in, out, [&](std::uint64_t position) { progress->CopiedUpTo(position); });
     const int err = errno;
@@ -143,18 +143,18 @@ StepError Checks(const FileMove& move, const struct stat& info, bool replace) {
     if (!move.dest) {
         return CopyFailure{message::kInvalidDrive, 0, false, {}, true};
     }
-    const std::optional<std::uint64_t> free_space =
+    const std::optional<std::uint64_t> freeSpace =
         FreeSpace(NearestExistingDirectory(DirectoryOf(*move.dest)));
-    if (!free_space) {
+    if (!freeSpace) {
         CopyFailure failure = DestFailure(message::kInvalidDrive);
-        failure.run_goes_on = true;
+        failure.runGoesOn = true;
         return failure;
     }
     // Without /D an existing file is never replaced, on another drive as on this one.
     if (!replace && KindOf(*move.dest) != EntryKind::kMissing) {
         return CopyFailure{message::kFileExists, 0, false, {}, true};
     }
-    if (*free_space < SpaceNeeded(info)) {
+    if (*freeSpace < SpaceNeeded(info)) {
         return CopyFailure{message::kInsufficientSpace, ENOSPC, false};
     }
     return std::nullopt;
@@ -170,7 +170,7 @@ bool LinkToTwin(const std::string* twin, TempFile& temp, FileSystemWatch& watch)
 
 void ReportFailure(const FileMove& move, const CopyFailure& failure, MessageWriter& out) {
     out.Line(failure.message);
-    const std::string& name = failure.on_source ? move.source_name : move.dest_name;
+    const std::string& name = failure.onSource ? move.sourceName : move.destName;
     if (failure.why.empty()) {
         out.Reason(name, failure.err);
     } else {

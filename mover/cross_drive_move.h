@@ -21,9 +21,9 @@ namespace mover {
 struct CopyFailure {
     std::string_view message;
     int err = 0;
-    bool on_source = false;
+    bool onSource = false;
     std::string why = {};  // the reason when it is not the system's
-    bool run_goes_on = false;
+    bool runGoesOn = false;
 };
 
 // The message, and beside it the system's reason on the named file.

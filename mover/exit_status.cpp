@@ -4,13 +4,13 @@
 
 namespace mover {
 
-int ExitStatus(StatusStyle style, int classic, bool every_file_moved) {
+int ExitStatus(StatusStyle style, int classic, bool everyFileMoved) {
     if (style == StatusStyle::kClassic) {
         return classic;
     }
     switch (classic) {
         case status::kAllDone:
-            return every_file_moved ? posix_status::kAllMoved : posix_status::kNotAllMoved;
+            return everyFileMoved ? posix_status::kAllMoved : posix_status::kNotAllMoved;
         case status::kNoParameters:
         case status::kParsingError:
             return posix_status::kBadUsage;

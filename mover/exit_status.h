@@ -13,6 +13,6 @@ inline constexpr int kBadUsage = 2;
 // The status the run ends with in the style asked for, from the classic status and whether
 // every file found was moved. Among the classic ones, an empty command line, too many
 // parameters and a destination pattern that cannot be built are bad usage.
-int ExitStatus(StatusStyle style, int classic, bool every_file_moved);
+int ExitStatus(StatusStyle style, int classic, bool everyFileMoved);
 
 }  // namespace mover

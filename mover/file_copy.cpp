@@ -48,7 +48,7 @@ bool IsUnsupported(int err) {
 class PieceCopier {
   public:
     PieceCopier(int in, int out, const CopiedUpTo& progress)
-        : in_(in), out_(out), write_back_(out), progress_(progress) {}
+        : in_(in), out_(out), writeBack_(out), progress_(progress) {}
 
     // Copies up to length bytes from offset; fewer only at the end of the source. The bytes
     // copied, or none on failure.
@@ -70,7 +70,7 @@ class PieceCopier {
                 break;
             }
             copied += static_cast<std::uint64_t>(got);
-            write_back_.CopiedUpTo(offset + copied);
+            writeBack_.CopiedUpTo(offset + copied);
             if (progress_) {
                 progress_(offset + copied);
             }
@@ -100,21 +100,21 @@ class PieceCopier {
     enum class Way { kCopyFileRange, kSendfile, kReadWrite };
 
     ssize_t Piece(std::uint64_t offset, std::uint64_t length) {
-        loff_t in_offset = static_cast<loff_t>(offset);
+        loff_t inOffset = static_cast<loff_t>(offset);
         switch (way_) {
             case Way::kCopyFileRange: {
-                loff_t out_offset = in_offset;
-                return copy_file_range(in_, &in_offset, out_, &out_offset, length, 0);
+                loff_t outOffset = inOffset;
+                return copy_file_range(in_, &inOffset, out_, &outOffset, length, 0);
             }
             case Way::kSendfile:
-                if (lseek(out_, in_offset, SEEK_SET) < 0) {
+                if (lseek(out_, inOffset, SEEK_SET) < 0) {
                     return -1;
                 }
-                return sendfile(out_, in_, &in_offset, length);
+                return sendfile(out_, in_, &inOffset, length);
             case Way::kReadWrite:
                 break;
         }
-        return ReadAndWrite(in_offset, std::min<std::uint64_t>(length, kBufferSize));
+        return ReadAndWrite(inOffset, std::min<std::uint64_t>(length, kBufferSize));
     }
 
     ssize_t ReadAndWrite(off_t offset, std::size_t length) {
@@ -142,7 +142,7 @@ class PieceCopier {
     int in_;
     int out_;
     Way way_ = Way::kCopyFileRange;
-    WriteBack write_back_;
+    WriteBack writeBack_;
     const CopiedUpTo& progress_;
     std::unique_ptr<char[]> buffer_;
 };

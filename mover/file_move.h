@@ -10,8 +10,8 @@ namespace mover {
 struct FileMove {
     std::string source;
     std::optional<std::string> dest;  // none when its drive letter names no mapped drive
-    std::string source_name;
-    std::string dest_name;
+    std::string sourceName;
+    std::string destName;
 };
 
 }  // namespace mover

@@ -47,8 +47,8 @@ EntryKind KindOf(const std::string& path) {
     }
     if (S_ISLNK(info.st_mode)) {
         struct stat target {};
-        const bool is_directory = stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-        return is_directory ? EntryKind::kDirectory : EntryKind::kNormalFile;
+        const bool isDirectory = stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        return isDirectory ? EntryKind::kDirectory : EntryKind::kNormalFile;
     }
     if (S_ISREG(info.st_mode)) {
         return EntryKind::kNormalFile;
@@ -112,9 +112,9 @@ int WhyNotDeletable(const std::string& path) {
         return errno;
     }
     const uid_t user = geteuid();
-    const bool sticky_refuses = (parent.st_mode & S_ISVTX) != 0 && user != 0 &&
-                                user != parent.st_uid && user != file.stx_uid;
-    return sticky_refuses ? EPERM : 0;
+    const bool stickyRefuses = (parent.st_mode & S_ISVTX) != 0 && user != 0 &&
+                               user != parent.st_uid && user != file.stx_uid;
+    return stickyRefuses ? EPERM : 0;
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) {

@@ -53,7 +53,7 @@ bool FileSystemWatch::Watch(const TempFile& temp) {
 
 bool FileSystemWatch::SyncsWhole(dev_t device) const {
     const auto handle = handles_.find(device);
-    return handle != handles_.end() && handle->second.syncs_whole;
+    return handle != handles_.end() && handle->second.syncsWhole;
 }
 
 int FileSystemWatch::Sync(dev_t device) const {

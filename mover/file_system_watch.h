@@ -30,7 +30,7 @@ class FileSystemWatch {
   private:
     struct Handle {
         int fd;
-        bool syncs_whole;
+        bool syncsWhole;
     };
     std::map<dev_t, Handle> handles_;
 };

@@ -16,8 +16,8 @@ namespace {
 
 // The option wins over the setting; a setting of another value is a mistake worth a word.
 std::optional<mover::StatusStyle> StatusStyleOf(const mover::CommandLine& line) {
-    if (line.Status) {
-        return line.Status;
+    if (line.status) {
+        return line.status;
     }
     const char* setting = std::getenv("MOVER_STATUS");
     if (setting == nullptr || *setting == '\0') {
@@ -36,7 +36,7 @@ int RefuseStatusStyle() {
 int main(int argc, char** argv) {
     mover::CommandLine line =
         mover::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    switch (line.Wanted) {
+    switch (line.wanted) {
         case mover::Action::kShowHelp:
             std::cout << mover::UsageText();
             return 0;

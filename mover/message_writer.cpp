@@ -44,7 +44,7 @@ void MessageWriter::Reason(std::string_view name, int err) {
 void MessageWriter::Reason(std::string_view name, std::string_view why) {
     std::string line = "mover: ";
     line.append(name).append(": ").append(why).append("\n");
-    WriteAll(error_fd_, line);
+    WriteAll(errorFd_, line);
 }
 
 }  // namespace mover

@@ -9,7 +9,7 @@ namespace mover {
 // for a move that failed, in this system's own form.
 class MessageWriter {
   public:
-    MessageWriter(int fd, int error_fd) : fd_(fd), error_fd_(error_fd) {}
+    MessageWriter(int fd, int errorFd) : fd_(fd), errorFd_(errorFd) {}
     void Line(std::string_view text);
     // "mover: NAME: why"; nothing when err is 0.
     void Reason(std::string_view name, int err);
@@ -17,7 +17,7 @@ class MessageWriter {
 
   private:
     int fd_;
-    int error_fd_;
+    int errorFd_;
 };
 
 }  // namespace mover

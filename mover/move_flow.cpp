@@ -28,7 +28,7 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
 Mover::Mover(CommandLine line, MessageWriter& out, ProgressLine* progress)
     : line_(std::move(line)),
       out_(out),
-      may_enter_directory_(!line_.DestPattern.empty()),
+      mayEnterDirectory_(!line_.DestPattern.empty()),
       batch_([this](const FileMove& move) { return MayReplace(move); },
              [this](const FileMove& move) { Moved(move); }, progress) {}
 
@@ -36,10 +36,10 @@ int Mover::Run() {
     if (!dos::IsValidDriveOf(line_.SourcePattern) || !dos::IsValidDriveOf(line_.DestPattern)) {
         return *End(message::kInvalidDrive, status::kInvalidDrive);
     }
-    if (line_.CommandTextEmpty) {
+    if (line_.commandTextEmpty) {
         return *End(message::kNoParameters, status::kNoParameters);
     }
-    if (line_.ParameterCount > 2) {
+    if (line_.parameterCount > 2) {
         return *End(message::kTooManyParameters, status::kTooManyParameters);
     }
     std::optional<std::string> found = FindFirstSource();
@@ -48,7 +48,7 @@ int Mover::Run() {
         ExplainNotMovable();
         return *end;
     }
-    source_directory_ = dos::HostPath(dos::DirectoryPrefix(line_.SourcePattern)).value_or("");
+    sourceDirectory_ = dos::HostPath(dos::DirectoryPrefix(line_.SourcePattern)).value_or("");
     if (const RunEnd end = FirstFile(*found)) {
         return *end;
     }
@@ -64,7 +64,7 @@ int Mover::Run() {
 }
 
 bool Mover::EveryFileMoved() const {
-    return !kept_any_ && !batch_.KeptAny();
+    return !keptAny_ && !batch_.KeptAny();
 }
 
 std::optional<std::string> Mover::FindFirstSource() {
@@ -95,7 +95,7 @@ bool Mover::IsDirectoryName(const std::string& name) const {
 }
 
 FileMove Mover::MoveOf(const std::string& found, const std::string& dest) const {
-    return {JoinPath(source_directory_, found), dos::HostPath(dest),
+    return {JoinPath(sourceDirectory_, found), dos::HostPath(dest),
             dos::WithSlashes(std::string(dos::DirectoryPrefix(line_.SourcePattern)) + found),
             dos::WithSlashes(dest)};
 }
@@ -111,12 +111,12 @@ Mover::RunEnd Mover::FirstFile(const std::string& found) {
         if (kind == EntryKind::kNormalFile) {
             return OntoExistingFile(move);
         }
-        if (kind == EntryKind::kDirectory && may_enter_directory_) {
+        if (kind == EntryKind::kDirectory && mayEnterDirectory_) {
             line_.DestPattern += kAllFilesOf;
-            may_enter_directory_ = false;
+            mayEnterDirectory_ = false;
             continue;
         }
-        out_.Line(move.dest_name);
+        out_.Line(move.destName);
         return AfterFirstRename(Rename(move), move);
     }
 }
@@ -125,7 +125,7 @@ Mover::RunEnd Mover::FirstFile(const std::string& found) {
 // that then fails leaves it as it was. Across file systems the copy takes its place by a rename
 // only once it is complete.
 Mover::RunEnd Mover::OntoExistingFile(const FileMove& move) {
-    out_.Line(move.dest_name);
+    out_.Line(move.destName);
     const SystemAnswer refused = WhyNotReplaced(move);
     if (refused.code != DosError::kNone) {
         FileExists(move, refused.err);
@@ -139,14 +139,13 @@ Mover::RunEnd Mover::AfterFirstRename(SystemAnswer answer, const FileMove& move)
         case DosError::kNone:
             return Moved(move);
         case DosError::kAccessDenied:
-            return Fail(message::kInvalidPath, status::kInvalidPath, move.dest_name, answer.err);
+            return Fail(message::kInvalidPath, status::kInvalidPath, move.destName, answer.err);
         case DosError::kFileNotFound:
-            return Fail(message::kFileNotFound, status::kFileNotFound, move.source_name,
-                        answer.err);
+            return Fail(message::kFileNotFound, status::kFileNotFound, move.sourceName, answer.err);
         case DosError::kNotSameDevice:
             return MoveAcrossDrives(move);
         default:
-            return Fail(message::kCanNotMove, status::kCanNotMove, move.dest_name, answer.err);
+            return Fail(message::kCanNotMove, status::kCanNotMove, move.destName, answer.err);
     }
 }
 
@@ -165,7 +164,7 @@ Mover::RunEnd Mover::NextFile(const std::string& found) {
     if (const RunEnd end = SettleBatch()) {
         return end;
     }
-    out_.Line(move.dest_name);
+    out_.Line(move.destName);
     return AfterNextRename(Rename(move), move);
 }
 
@@ -174,8 +173,7 @@ Mover::RunEnd Mover::AfterNextRename(SystemAnswer answer, const FileMove& move) 
         case DosError::kNone:
             return Moved(move);
         case DosError::kFileNotFound:
-            return Fail(message::kFileNotFound, status::kFileNotFound, move.source_name,
-                        answer.err);
+            return Fail(message::kFileNotFound, status::kFileNotFound, move.sourceName, answer.err);
         case DosError::kNotSameDevice:
             return MoveAcrossDrives(move);
         default:
@@ -201,7 +199,7 @@ Mover::RunEnd Mover::MoveInBatch(const FileMove& move) {
     if (const RunEnd end = SettleBatch()) {
         return end;
     }
-    out_.Line(move.dest_name);
+    out_.Line(move.destName);
     return failure ? Reported(move, *failure) : AfterNextRename(answer, move);
 }
 
@@ -228,8 +226,8 @@ Mover::RunEnd Mover::SettleBatch() {
 
 Mover::RunEnd Mover::Reported(const FileMove& move, const CopyFailure& failure) {
     ReportFailure(move, failure, out_);
-    kept_any_ = kept_any_ || failure.run_goes_on;
-    return failure.run_goes_on ? std::nullopt : RunEnd(status::kCrossDriveFailed);
+    keptAny_ = keptAny_ || failure.runGoesOn;
+    return failure.runGoesOn ? std::nullopt : RunEnd(status::kCrossDriveFailed);
 }
 
 bool Mover::MayReplace(const FileMove& move) const {
@@ -250,12 +248,11 @@ Mover::RunEnd Mover::ReplaceAndRetry(const FileMove& move) {
             FileExists(move, answer.err);
             return std::nullopt;
         case DosError::kFileNotFound:
-            return Fail(message::kFileNotFound, status::kFileNotFound, move.source_name,
-                        answer.err);
+            return Fail(message::kFileNotFound, status::kFileNotFound, move.sourceName, answer.err);
         case DosError::kNotSameDevice:
             return MoveAcrossDrives(move);
         default:
-            return Fail(message::kCanNotMove, status::kCanNotMove, move.dest_name, answer.err);
+            return Fail(message::kCanNotMove, status::kCanNotMove, move.destName, answer.err);
     }
 }
 
@@ -311,10 +308,10 @@ Mover::RunEnd Mover::Fail(std::string_view text, int status, std::string_view na
 
 // The system's reason only where the message does not already say it.
 void Mover::FileExists(const FileMove& move, int err) {
-    kept_any_ = true;
+    keptAny_ = true;
     out_.Line(message::kFileExists);
     if (err != EEXIST) {
-        out_.Reason(move.dest_name, err);
+        out_.Reason(move.destName, err);
     }
 }
 

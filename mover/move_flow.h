@@ -62,14 +62,14 @@ class Mover {
     CommandLine line_;
     MessageWriter& out_;
     DirectorySearch search_;
-    std::string source_directory_;
+    std::string sourceDirectory_;
     // A destination directory is entered once: "\*.*" appended again would give the same name.
     // An absent destination is the current directory, never a directory named like the file.
-    bool may_enter_directory_;
+    bool mayEnterDirectory_;
     // The files this run has put in place: /D replaces only files that were there before it.
     std::set<FileId> written_;
     // Whether a file stayed where it was and the run went on.
-    bool kept_any_ = false;
+    bool keptAny_ = false;
     // Moves to another file system wait here, their names unwritten, until the batch is full or
     // anything else is to be written.
     CopyBatch batch_;

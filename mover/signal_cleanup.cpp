@@ -13,30 +13,30 @@ namespace {
 constexpr int kTerminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
 
 // Each taken slot holds its own copy of a path; the handler reads only these pointers.
-char* volatile paths_to_remove[kMaxRemovals];
-volatile sig_atomic_t line_to_clear = -1;
+char* volatile pathsToRemove[kMaxRemovals];
+volatile sig_atomic_t lineToClear = -1;
 constexpr char kClearLine[] = "\r\033[K";
 
 sigset_t TerminatingSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal_number : kTerminatingSignals) {
-        sigaddset(&set, signal_number);
+    for (const int signalNumber : kTerminatingSignals) {
+        sigaddset(&set, signalNumber);
     }
     return set;
 }
 
-extern "C" void RemoveAndResignal(int signal_number) {
-    if (const int fd = line_to_clear; fd >= 0) {
+extern "C" void RemoveAndResignal(int signalNumber) {
+    if (const int fd = lineToClear; fd >= 0) {
         [[maybe_unused]] const ssize_t written = write(fd, kClearLine, sizeof kClearLine - 1);
     }
     for (int slot = 0; slot < kMaxRemovals; ++slot) {
-        if (char* const path = paths_to_remove[slot]) {
+        if (char* const path = pathsToRemove[slot]) {
             unlink(path);
         }
     }
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
 }
 
 void InstallHandlers() {
@@ -48,11 +48,11 @@ void InstallHandlers() {
     struct sigaction action {};
     action.sa_handler = RemoveAndResignal;
     action.sa_mask = TerminatingSet();
-    for (const int signal_number : kTerminatingSignals) {
+    for (const int signalNumber : kTerminatingSignals) {
         struct sigaction previous {};
-        sigaction(signal_number, nullptr, &previous);
+        sigaction(signalNumber, nullptr, &previous);
         if (previous.sa_handler != SIG_IGN) {
-            sigaction(signal_number, &action, nullptr);
+            sigaction(signalNumber, &action, nullptr);
         }
     }
 }
@@ -71,9 +71,9 @@ SignalHold::~SignalHold() {
 int RegisterForRemoval(const std::string& path) {
     InstallHandlers();
     for (int slot = 0; slot < kMaxRemovals; ++slot) {
-        if (paths_to_remove[slot] == nullptr) {
-            paths_to_remove[slot] = strdup(path.c_str());
-            return paths_to_remove[slot] != nullptr ? slot : -1;
+        if (pathsToRemove[slot] == nullptr) {
+            pathsToRemove[slot] = strdup(path.c_str());
+            return pathsToRemove[slot] != nullptr ? slot : -1;
         }
     }
     return -1;
@@ -81,15 +81,15 @@ int RegisterForRemoval(const std::string& path) {
 
 void ClearLineOnSignal(int fd) {
     InstallHandlers();
-    line_to_clear = fd;
+    lineToClear = fd;
 }
 
 void ClearRemoval(int slot) {
     if (slot < 0) {
         return;
     }
-    char* const path = paths_to_remove[slot];
-    paths_to_remove[slot] = nullptr;
+    char* const path = pathsToRemove[slot];
+    pathsToRemove[slot] = nullptr;
     std::free(path);
 }
 

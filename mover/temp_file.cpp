@@ -108,11 +108,11 @@ bool TempFile::TakeOwnerAndMode(const struct stat& source) {
         lchown(path_.c_str(), source.st_uid, source.st_gid);
         return true;  // a link has no permission bits of its own
     }
-    const bool owner_kept = fchown(fd_, source.st_uid, source.st_gid) == 0;
-    if (!owner_kept) {
-        [[maybe_unused]] const int group_kept = fchown(fd_, static_cast<uid_t>(-1), source.st_gid);
+    const bool ownerKept = fchown(fd_, source.st_uid, source.st_gid) == 0;
+    if (!ownerKept) {
+        [[maybe_unused]] const int groupKept = fchown(fd_, static_cast<uid_t>(-1), source.st_gid);
     }
-    const mode_t mode = source.st_mode & (owner_kept ? 07777 : 01777);
+    const mode_t mode = source.st_mode & (ownerKept ? 07777 : 01777);
     return fchmod(fd_, mode) == 0;
 }
 

@@ -37,30 +37,69 @@ int OpenRegular(const std::string& path, int flags, int notRegularCode) {
     return fd;
 }
 
-// Writes all of it or nothing: a record that fails is taken back out of the file.
-void WriteWhole(int fd, std::string_view bytes) {
-    off_t before = lseek(fd, 0, SEEK_CUR);
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        ssize_t n = write(fd, rest.data(), rest.size());
+// A disk found full while a record is written is a device error here.
+Failure WriteFailure(int cause) {
+    return Failure{cause == ENOSPC || cause == EDQUOT ? error::kDeviceIoError : ErrorCodeOf(cause),
+                   std::strerror(cause)};
+}
+
+// Writes at `offset`, where the file ends, as much of the bytes as the file takes; how many,
+// and why it stopped short (0 when it did not).
+size_t WriteAll(int fd, off_t offset, std::string_view bytes, int& cause) {
+    size_t done = 0;
+    cause = 0;
+    while (done < bytes.size()) {
+        ssize_t n =
+            pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            int cause = n < 0 ? errno : ENOSPC;
-            if (before >= 0 && ftruncate(fd, before) == 0) {
-                lseek(fd, before, SEEK_SET);
-            }
-            // A disk found full while a record is written is a device error here.
-            throw Failure{
-                cause == ENOSPC || cause == EDQUOT ? error::kDeviceIoError : ErrorCodeOf(cause),
-                std::strerror(cause)};
+            cause = n < 0 ? errno : ENOSPC;
+            break;
         }
-        rest.remove_prefix(static_cast<size_t>(n));
+        done += static_cast<size_t>(n);
     }
+    return done;
 }
 
 }  // namespace
+
+// Writes all of it or nothing: what of a failed write reached the file is taken back out.
+void FileSlot::WriteWhole(std::string_view bytes) {
+    int cause = 0;
+    size_t done = WriteAll(fd_, end_, bytes, cause);
+    if (cause == 0) {
+        end_ += static_cast<off_t>(done);
+        return;
+    }
+    if (done > 0) {
+        ftruncate(fd_, end_);
+    }
+    throw WriteFailure(cause);
+}
+
+// The whole records in one write; where that stops short, the records it did not finish go
+// one at a time, so that each one that cannot be written is lost by itself.
+void FileSlot::WriteRecords(std::string_view records, std::vector<Failure>& lost) {
+    int cause = 0;
+    size_t done = WriteAll(fd_, end_, records, cause);
+    size_t whole = done / kRecord * kRecord;
+    end_ += static_cast<off_t>(whole);
+    if (cause == 0) {
+        return;
+    }
+    if (done > whole) {
+        ftruncate(fd_, end_);
+    }
+    for (size_t at = whole; at < records.size(); at += kRecord) {
+        try {
+            WriteWhole(records.substr(at, kRecord));
+        } catch (const Failure& failure) {
+            lost.push_back(failure);
+        }
+    }
+}
 
 FileSlot::~FileSlot() {
     try {
@@ -83,6 +122,7 @@ void FileSlot::OpenForWriting(const std::string& path) {
     // In a shared directory another user's link must not make the capture overwrite the file
     // it points to.
     fd_ = OpenRegular(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, error::kBadFileName);
+    end_ = 0;
     mode_ = Mode::kWriting;
 }
 
@@ -93,20 +133,22 @@ void FileSlot::Close() {
     int fd = fd_;
     bool writing = mode_ == Mode::kWriting;
     std::string last = pending_ + '\x1A';
-    fd_ = -1;
     mode_ = Mode::kEmpty;
     reader_.reset();
     pending_.clear();
     if (!writing) {
+        fd_ = -1;
         close(fd);
         return;
     }
     try {
-        WriteWhole(fd, last);
+        WriteWhole(last);
     } catch (const Failure&) {
+        fd_ = -1;
         close(fd);
         throw;
     }
+    fd_ = -1;
     int synced = fdatasync(fd);
     int error = errno;
     if (close(fd) != 0 || synced != 0) {
@@ -138,14 +180,10 @@ std::vector<Failure> FileSlot::Write(std::string_view bytes) {
     pending_.append(bytes);
     size_t whole = pending_.size() / kRecord * kRecord;
     std::vector<Failure> lost;
-    for (size_t at = 0; at < whole; at += kRecord) {
-        try {
-            WriteWhole(fd_, std::string_view(pending_).substr(at, kRecord));
-        } catch (const Failure& failure) {
-            lost.push_back(failure);
-        }
+    if (whole > 0) {
+        WriteRecords(std::string_view(pending_).substr(0, whole), lost);
+        pending_.erase(0, whole);
     }
-    pending_.erase(0, whole);
     return lost;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,8 +40,12 @@ class FileSlot {
 
   private:
     void RequireMode(Mode wanted) const;
+    void WriteWhole(std::string_view bytes);
+    void WriteRecords(std::string_view records, std::vector<Failure>& lost);
 
     int fd_ = -1;
+    // Where a capture file ends: kept here rather than asked of the system at every record.
+    off_t end_ = 0;
     Mode mode_ = Mode::kEmpty;
     std::unique_ptr<ByteReader> reader_;
     std::string pending_;

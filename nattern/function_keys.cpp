@@ -2,6 +2,7 @@
 
 #include "nattern/directory_listing.h"
 #include "nattern/error_report.h"
+#include "nattern/file_transfer.h"
 #include "nattern/nattern_error.h"
 #include "nattern/printer_echo.h"
 #include "nattern/read_line.h"
@@ -81,6 +82,8 @@ Flow HandleFunctionKey(Nattern& n, console::Key key) {
         case console::scan::kF6:
             ToggleSend(n.con, n.terminal);
             return Flow::GoOn();
+        case console::scan::kF4:
+            return FileTransferKey(n);
         case console::scan::kF7:
             return ToggleModemLine(n, serial::ModemLine::kDtr, step::kSwitchDtr);
         case console::scan::kF11:

@@ -39,6 +39,7 @@ int Run(const nattern::RunOptions& options, std::string& diagnostic) {
     console::Printer printer(console::OpenConfiguredPrinter());
     nattern::Nattern n(console, printer, *line, options.defaults);
     n.helpDirectory = InstalledHelpDirectory();
+    n.zmodemAutoReceive = options.zmodemAutoReceive;
     try {
         int status = nattern::RunNattern(n);
         diagnostic = n.diagnostic;

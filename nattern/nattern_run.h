@@ -9,6 +9,7 @@
 #include "nattern/line_settings.h"
 #include "nattern/serial/serial_line.h"
 #include "nattern/terminal_state.h"
+#include "nattern/zmodem_start.h"
 
 namespace nattern {
 
@@ -24,6 +25,9 @@ struct Nattern {
     console::Printer& printer;
     serial::SerialLine& line;
     RunDefaults defaults;
+    // A ZMODEM sender on the remote starts a receive by itself; the start is looked for here.
+    bool zmodemAutoReceive = true;
+    ZmodemStart zmodemStart;
     nattern::LineSettings LineSettings;
     TerminalState terminal;
     FileSlot TransferFile;

@@ -148,6 +148,60 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
     return Flow::GoOn();
 }
 
+Flow ShowReceived(Nattern& n, std::string_view bytes) {
+    bool plain = !n.terminal.MaskNext && !n.terminal.PrinterEcho &&
+                 n.LineSettings.DebugMode == DebugKind::kOff;
+    if (!plain) {
+        for (char c : bytes) {
+            auto code = static_cast<uint8_t>(c);
+            if (code == 8 || code == 127) {
+                ScreenBackspace(n.con);
+            } else if (Flow flow = ShowChar(n, code); !flow.GoesOn()) {
+                return flow;
+            }
+        }
+        return Flow::GoOn();
+    }
+    // The plain form, with nothing to mask or print: the characters that show go in runs, in
+    // the colours that ShowChar leaves and sets.
+    console::TextScreen& screen = n.con.screen();
+    bool returnsHidden = n.terminal.Source == CharSource::kModem && n.terminal.Sending;
+    auto isGlyph = [](uint8_t code) { return code > 30 && code != 127; };
+    // Until the first character the colours are the caller's; after it they are 7 on 0.
+    bool shown = false;
+    for (size_t i = 0; i < bytes.size();) {
+        auto code = static_cast<uint8_t>(bytes[i]);
+        if (code == 8 || code == 127) {
+            if (shown) {
+                n.con.SetColour(7, 0);
+            }
+            ScreenBackspace(n.con);
+            ++i;
+            continue;
+        }
+        shown = true;
+        if (!isGlyph(code)) {
+            if (code == 13 && !returnsHidden) {
+                SetSourceColour(n.con, n.terminal.Source);
+                screen.Put(code);
+            }
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < bytes.size() && isGlyph(static_cast<uint8_t>(bytes[end]))) {
+            ++end;
+        }
+        SetSourceColour(n.con, n.terminal.Source);
+        screen.PutGlyphs(bytes.substr(i, end - i));
+        i = end;
+    }
+    if (shown) {
+        n.con.SetColour(7, 0);
+    }
+    return Flow::GoOn();
+}
+
 void ScreenBackspace(console::Console& con) {
     if (con.Column() == 1) {
         return;

@@ -16,6 +16,10 @@ Flow ShowChar(Nattern& n, uint8_t code);
 // delete as ScreenBackspace.
 Flow ShowSent(Nattern& n, std::string_view bytes);
 
+// Shows a block received from the line: each byte as ShowChar shows it, backspace and delete
+// as ScreenBackspace.
+Flow ShowReceived(Nattern& n, std::string_view bytes);
+
 // Erases the column before the cursor, unless the cursor is in the first column.
 void ScreenBackspace(console::Console& con);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "nattern/error_report.h"
+#include "nattern/file_transfer.h"
 #include "nattern/function_keys.h"
 #include "nattern/key_text.h"
 #include "nattern/menu.h"
@@ -149,11 +150,36 @@ Flow Receive(Nattern& n, bool& busy) {
     if (!taken.GoesOn() || !block) {
         return taken;
     }
+    std::optional<ZmodemStart::Found> zmodem;
+    if (n.zmodemAutoReceive) {
+        zmodem = n.zmodemStart.Find(*block);
+    }
+    if (!zmodem) {
+        return TakeInReceived(n, *block);
+    }
+    // What came before the transfer is the remote's text; the transfer is neither shown nor
+    // captured.
+    std::string_view before = std::string_view(*block).substr(0, zmodem->begin);
+    // A sender starts with the command that would start a receiver in a shell: that is its
+    // own, not the remote's text.
+    constexpr std::string_view kWakeUp = "rz\r";
+    if (before.size() >= kWakeUp.size() &&
+        before.substr(before.size() - kWakeUp.size()) == kWakeUp) {
+        before.remove_suffix(kWakeUp.size());
+    }
+    if (Flow flow = TakeInReceived(n, before); !flow.GoesOn()) {
+        return flow;
+    }
+    return ReceiveByZmodem(n, std::string(ZmodemStart::kHeader) + block->substr(zmodem->end));
+}
+
+}  // namespace
+
+Flow TakeInReceived(Nattern& n, std::string_view block) {
     if (n.terminal.Capturing) {
-        AddToTransferCount(n.terminal, static_cast<int>(block->size()));
+        AddToTransferCount(n.terminal, static_cast<int>(block.size()));
         std::vector<Failure> lost;
-        Flow written =
-            Attempt(n, step::kWriteCapture, [&] { lost = n.TransferFile.Write(*block); });
+        Flow written = Attempt(n, step::kWriteCapture, [&] { lost = n.TransferFile.Write(block); });
         // One report for each record lost.
         for (const Failure& record : lost) {
             if (written.GoesOn()) {
@@ -164,8 +190,10 @@ Flow Receive(Nattern& n, bool& busy) {
             return written;
         }
     }
-    return n.view->ShowReceived(*block);
+    return n.view->ShowReceived(block);
 }
+
+namespace {
 
 // A key in an emulated type goes to the line, unless it is one of the program's: the function
 // keys, and F8 for the break, since Esc goes to the remote there.

@@ -9,6 +9,9 @@ namespace nattern {
 // leaves it; where the program goes then.
 Flow TerminalSession(Nattern& n);
 
+// Received bytes as the terminal takes them in: captured when capture is on, and shown.
+Flow TakeInReceived(Nattern& n, std::string_view block);
+
 // The break key: the line in the break state for 400 ms; sending and capturing stop.
 Flow SendBreak(Nattern& n);
 

@@ -87,18 +87,7 @@ Flow TerminalView::Draw(const Waiting& w) {
 }
 
 Flow TerminalView::DrawTty(const Waiting& w) {
-    if (!w.received) {
-        return nattern::ShowSent(n_, w.bytes);
-    }
-    for (char c : w.bytes) {
-        auto code = static_cast<uint8_t>(c);
-        if (code == 8 || code == 127) {
-            ScreenBackspace(n_.con);
-        } else if (Flow flow = ShowChar(n_, code); !flow.GoesOn()) {
-            return flow;
-        }
-    }
-    return Flow::GoOn();
+    return w.received ? nattern::ShowReceived(n_, w.bytes) : nattern::ShowSent(n_, w.bytes);
 }
 
 // A password typed after F2 echoes as stars until a carriage return.

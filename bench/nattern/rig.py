@@ -11,10 +11,16 @@ when the program ends.
 
 Commands come one a line on the FIFO DIR/cmd, answers one a line on the FIFO DIR/reply:
 
-  source DATA FILE    writes the bytes of DATA to the line as fast as it takes them, then waits
-                      until FILE holds at least as many bytes; answers "WRITTEN_NS COMPLETE_NS"
-                      (both counted from just before the first write), "stalled COUNT" when
-                      the line stops taking bytes, or "lost SIZE" when FILE stops growing short
+  source DATA FILE TAKEN WHOLE [KEY...]
+                      writes the bytes of DATA to the line as fast as it takes them; waits until
+                      the program has read as many bytes and FILE holds at least TAKEN (or, with
+                      TAKEN "settled", until it has then written nothing for SETTLE_MS, a wait
+                      that is not counted in its time); then
+                      (with a program) types the KEYs into its terminal, each a terminfo key
+                      name such as kf10 or else the characters as they stand; then waits until
+                      FILE holds at least WHOLE bytes; answers "WRITTEN_NS TAKEN_NS WHOLE_NS"
+                      (all counted from just before the first write), "stalled COUNT" when the
+                      line stops taking bytes, or "lost SIZE" when FILE stops growing short
   sink DATA           answers "armed", reads from the line until it has as many bytes as DATA,
                       then answers "FIRST_NS LAST_NS" (the arrival of the first byte and of the
                       last, on the monotonic clock) or "short COUNT" or "differs AT"
@@ -23,6 +29,7 @@ Commands come one a line on the FIFO DIR/cmd, answers one a line on the FIFO DIR
                       one's write until it arrives on the line; answers "ok" or "lost key N"
 """
 
+import curses
 import fcntl
 import os
 import pty
@@ -36,6 +43,8 @@ import tty
 
 # Give up on a stream that makes no progress for this long.
 STALL_SECONDS = 30
+# A program that has written nothing for this long has handled all it has read.
+SETTLE_MS = 20
 # The pauses between typed keys, in milliseconds, in turn: off the beat of any frame timer.
 KEY_PAUSES_MS = (7, 11, 13, 17, 19)
 
@@ -60,6 +69,26 @@ def drain(fd):
             return
 
 
+def bytes_moved(pid, what):
+    """All that the process has read ("rchar") or written ("wchar") so far, on any descriptor."""
+    with open(f"/proc/{pid}/io") as io:
+        for entry in io:
+            if entry.startswith(what + ":"):
+                return int(entry.split()[1])
+    return 0
+
+
+def settled(pid):
+    """Waits until the process has written nothing for SETTLE_MS; when it wrote last."""
+    written, at = bytes_moved(pid, "wchar"), now_ns()
+    while now_ns() - at < SETTLE_MS * 1000000:
+        time.sleep(0.0002)
+        newer = bytes_moved(pid, "wchar")
+        if newer != written:
+            written, at = newer, now_ns()
+    return at
+
+
 def file_size(path):
     try:
         return os.stat(path).st_size
@@ -74,11 +103,17 @@ class Line:
         tty.setraw(self.slave)
         self.path = os.ttyname(self.slave)
 
-    def source(self, data_path, capture_path):
+    def source(self, data_path, capture_path, taken, whole, keys, program):
         with open(data_path, "rb") as f:
             data = f.read()
         view = memoryview(data)
         os.set_blocking(self.master, False)
+        # A program that holds bytes before it writes them has read the whole stream once it
+        # has read as much more as the stream (it takes no keys meanwhile), and one that shows
+        # each byte has handled it once it has written as much more to its terminal.
+        settles = taken == "settled"
+        taken = 0 if settles else int(taken)
+        read_before = bytes_moved(program.pid, "rchar") if program else 0
         start = now_ns()
         while view:
             readable, writable, _ = select.select([self.master], [self.master], [], STALL_SECONDS)
@@ -94,14 +129,27 @@ class Line:
         written = now_ns()
         os.set_blocking(self.master, True)
         size, grew_at = file_size(capture_path), time.monotonic()
-        while size < len(data):
-            time.sleep(0.0002)
-            newer = file_size(capture_path)
-            if newer != size:
-                size, grew_at = newer, time.monotonic()
-            elif time.monotonic() - grew_at > STALL_SECONDS:
-                return f"lost {size}"
-        return f"{written - start} {now_ns() - start}"
+        for goal in (taken, whole):
+            while size < goal or (
+                goal == taken and program and bytes_moved(program.pid, "rchar") - read_before < len(data)
+            ):
+                time.sleep(0.0002)
+                newer = file_size(capture_path)
+                if newer != size:
+                    size, grew_at = newer, time.monotonic()
+                elif time.monotonic() - grew_at > STALL_SECONDS:
+                    return f"lost {size}"
+            if goal == taken:
+                taken_at = now_ns()
+                if settles:
+                    taken_at = settled(program.pid)
+                keys_at = now_ns()
+                if keys and program:
+                    program.type(keys)
+                grew_at = time.monotonic()
+        # The wait for the writes to settle is no part of the program's time.
+        whole_at = now_ns() - (keys_at - taken_at)
+        return f"{written - start} {taken_at - start} {whole_at - start}"
 
     def sink(self, data_path, answer):
         with open(data_path, "rb") as f:
@@ -185,6 +233,25 @@ class Program:
         return "ok"
 
 
+def key_bytes(names):
+    """The bytes that the keys named send: terminfo key names in this terminal, else as written."""
+    keys = b""
+    for name in names:
+        sequence = None
+        if name.startswith("k"):
+            try:
+                curses.setupterm()
+                sequence = curses.tigetstr(name)
+            except curses.error:
+                sequence = None
+        keys += sequence if sequence else name.encode()
+    return keys
+
+
+# Held while a command is answered: a program that ends on a typed key still gets its answer.
+answering = threading.Lock()
+
+
 def serve(directory, line, program):
     with open(os.path.join(directory, "cmd")) as commands, open(
         os.path.join(directory, "reply"), "w"
@@ -194,18 +261,23 @@ def serve(directory, line, program):
             replies.write(text + "\n")
             replies.flush()
 
-        for request in commands:
-            words = request.split()
-            if not words:
-                continue
-            if words[0] == "source" and len(words) == 3:
-                answer(line.source(words[1], words[2]))
+        def answer_request(words, request):
+            if words[0] == "source" and len(words) >= 5:
+                keys = key_bytes(words[5:])
+                answer(line.source(words[1], words[2], words[3], int(words[4]), keys, program))
             elif words[0] == "sink" and len(words) == 2:
                 answer(line.sink(words[1], answer))
             elif words[0] == "keys" and len(words) == 3 and program:
                 answer(program.time_keys(line, int(words[1]), words[2]))
             else:
                 answer("unknown command: " + request.strip())
+
+        for request in commands:
+            words = request.split()
+            if not words:
+                continue
+            with answering:
+                answer_request(words, request)
 
 
 def main():
@@ -234,6 +306,8 @@ def main():
     threading.Thread(target=serve, args=(directory, line, program), daemon=True).start()
     os.waitpid(relay, 0)
     os.waitpid(program.pid, 0)
+    with answering:
+        pass
 
 
 if __name__ == "__main__":

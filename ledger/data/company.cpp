@@ -14,6 +14,7 @@
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/number_text.h"
 #include "ledger/data/period_close.h"
+#include "ledger/data/stale_files.h"
 
 namespace ledger {
 
@@ -180,6 +181,7 @@ double LoadCompany(CompanyBooks& books, std::string_view companyName) {
     std::string controlPath = ControlPath(files.ControlFile);
     CompanyLock lock = LockCompany(files, controlPath, companyName, CompanyLock::Mode::kSession);
     std::string title = ReadCompanyTitle(controlPath, files.ControlFile);
+    RemoveStaleTemporaries(files);
     FinishInterruptedPeriodClose(files);
     ChartOfAccounts chart = ReadChart(files.ChartFile, ChartPath(files.ChartFile));
     books.readOnly = false;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ledger/data/chart_file.h"
+#include "ledger/data/chart_rescue.h"
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/scratch_directory_test_support.h"
@@ -344,6 +345,66 @@ TEST_F(CompanyFilesOnDisk, ACompanyFileThatIsNotARegularFileIsRefused) {
         }
         EXPECT_TRUE(scratch.Exists(c.file));
     }
+}
+
+}  // namespace
+}  // namespace ledger
+
+namespace ledger {
+namespace {
+
+// A run killed in the middle of a save leaves its temporaries; the next session removes this
+// company's, and nothing else.
+TEST_F(CompanyFilesOnDisk, ASessionRemovesTheStaleTemporariesOfItsCompanyOnly) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    const std::vector<std::string> stale = {"ACME.GL2.Ab12Cd", "ACME.GL2.posted.xY9zQ1",
+                                            "~ACME.GL2.k2J8aa",
+                                            "ACME.GL2.saved-" + UserName() + ".QQ77qq"};
+    const std::vector<std::string> kept = {"ACME.GL2.saved-" + UserName(), "ACME.GL2.notes1x",
+                                           "ACME.GL2.Ab12C", "OTHER.GL2.Ab12Cd", "ACME.GL3.Ab12Cd"};
+    for (const std::string& name : stale) {
+        dir.Write(name, "partial");
+    }
+    for (const std::string& name : kept) {
+        dir.Write(name, "kept");
+    }
+    std::filesystem::create_directory(dir.path() / "ACME.GL2.dir123");
+    std::filesystem::create_symlink("ACME.GL1", dir.path() / "ACME.GL2.link12");
+
+    CompanyBooks reader;
+    LoadCompanyForReading(reader, "ACME");
+    reader.lock.Release();
+    for (const std::string& name : stale) {
+        EXPECT_TRUE(dir.Exists(name)) << "a reader removed " << name;
+    }
+    LoadCompany(books, "ACME");
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(dir.Exists(name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(dir.Read(name), "kept") << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "ACME.GL2.dir123"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "ACME.GL2.link12"));
+}
+
+// The backup is replaced by one rename: at every instant there is one.
+TEST_F(CompanyFilesOnDisk, TheBackupIsReplacedWithoutAMomentWithoutOne) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    dir.Write("~ACME.GL2", "the older backup");
+    LoadCompany(books, "ACME");
+    int status = KilledAt("backup-linked", [&] { SaveChart(books); });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(dir.Read("~ACME.GL2"), "the older backup");
+    EXPECT_EQ(dir.Read("ACME.GL2"), chart);
+    books.lock.Release();
+    CompanyBooks next;
+    LoadCompany(next, "ACME");
+    SaveChart(next);
+    EXPECT_EQ(dir.Read("~ACME.GL2"), chart);
+    EXPECT_EQ(dir.FileCount(), 4);  // control, chart, backup and lock: the link's name is gone
 }
 
 }  // namespace

@@ -156,19 +156,50 @@ void CopyAsBackup(const std::string& target, const std::string& backup, int step
     RenameIntoPlace(WriteTemporaryBeside(backup, bytes, step, AccessLike(target)), backup, step);
 }
 
-// The file at `target` becomes `backup` as well, replacing an older backup; nothing when there is
-// no such file.
+// A new hard link to `target` under a temporary name beside `besides`: the name, or "" with
+// errno set.
+std::string LinkBeside(const std::string& target, const std::string& besides) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = besides + ".XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        // The name is taken by a file of our own and given to the link at once.
+        int fd = mkstemp(name.data());
+        if (fd < 0) {
+            return "";
+        }
+        close(fd);
+        unlink(name.data());
+        if (link(target.c_str(), name.data()) == 0) {
+            return name.data();
+        }
+        if (errno != EEXIST) {
+            return "";
+        }
+    }
+    return "";
+}
+
+// The file at `target` becomes `backup` as well, replacing an older backup by one rename, so
+// that once there has been a backup there always is one; nothing when there is no such file.
 void KeepAsBackup(const std::string& target, const std::string& backup, int step) {
-    if (unlink(backup.c_str()) != 0 && errno != ENOENT) {
-        FailWithErrno(step, backup, "cannot delete it to make room");
-    }
-    if (link(target.c_str(), backup.c_str()) == 0) {
+    std::string linked = LinkBeside(target, backup);
+    if (linked.empty() && errno == ENOENT) {
         return;
     }
-    if (errno == ENOENT) {
+    if (linked.empty()) {
+        CopyAsBackup(target, backup, step);
         return;
     }
-    CopyAsBackup(target, backup, step);
+    CrashPoint("backup-linked");
+    if (std::rename(linked.c_str(), backup.c_str()) != 0) {
+        int saved = errno;
+        unlink(linked.c_str());
+        errno = saved;
+        FailWithErrno(step, backup, "cannot put the backup in place");
+    }
+    // A backup that is already this very file is left as it is by the rename, name and all.
+    unlink(linked.c_str());
 }
 
 }  // namespace

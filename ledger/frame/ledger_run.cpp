@@ -64,6 +64,7 @@ bool InChartWrite(int step) {
 LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
                             const std::string& detail) {
     ledger.books.CloseAllFiles();
+    ledger.printer.AbandonReport();
     if (!armed) {
         return {kFailureStatus, detail, ""};
     }
@@ -77,6 +78,7 @@ LedgerOutcome Unrecoverable(Ledger& ledger, bool armed, int number, int step,
 // without changes. The screen stays as it was; the terminal may be gone.
 LedgerOutcome EndBySignal(Ledger& ledger, bool armed, int signal) {
     ledger.books.CloseAllFiles();
+    ledger.printer.AbandonReport();
     LedgerOutcome outcome{128 + signal, "", ""};
     if (!armed || !ledger.books.ChartChanged) {
         return outcome;
@@ -89,9 +91,24 @@ LedgerOutcome EndBySignal(Ledger& ledger, bool armed, int signal) {
     return outcome;
 }
 
+// While the program runs, the printer's waits are the console's: a signal ends them at once
+// and the stop key stops the report.
+class PrinterWaitsOnConsole {
+  public:
+    explicit PrinterWaitsOnConsole(console::Console& con) {
+        console::SetPrinterWaiter([&con](std::span<pollfd> descriptors, int timeoutMs) {
+            return con.WaitOnPrinter(descriptors, timeoutMs);
+        });
+    }
+    ~PrinterWaitsOnConsole() { console::SetPrinterWaiter(nullptr); }
+    PrinterWaitsOnConsole(const PrinterWaitsOnConsole&) = delete;
+    PrinterWaitsOnConsole& operator=(const PrinterWaitsOnConsole&) = delete;
+};
+
 }  // namespace
 
 LedgerOutcome RunLedger(Ledger& ledger, const MenuActions& actions) {
+    PrinterWaitsOnConsole printerWaits(ledger.con);
     bool armed = false;
     try {
         LedgerOutcome outcome = Run(ledger, actions, armed);

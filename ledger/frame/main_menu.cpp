@@ -6,6 +6,21 @@
 
 namespace ledger {
 
+namespace {
+
+// Esc pressed while the printer was waited for stops the report there: what it had not yet
+// delivered is dropped, and the menu returns as after a report stopped between its lines.
+void RunChoice(Ledger& ledger, const std::function<void(Ledger&)>& action) {
+    try {
+        action(ledger);
+    } catch (const console::PrintingStopped&) {
+        ledger.books.CloseAllFiles();
+        ledger.printer.AbandonReport();
+    }
+}
+
+}  // namespace
+
 void MainMenu(Ledger& ledger, const MenuActions& actions) {
     for (;;) {
         ScreenHeader(ledger, HeaderContent::kWithMenu);
@@ -21,7 +36,7 @@ void MainMenu(Ledger& ledger, const MenuActions& actions) {
         FunctionScreen(ledger, choice);
         ledger.menuChoice = choice;
         if (actions[static_cast<size_t>(choice)]) {
-            actions[static_cast<size_t>(choice)](ledger);
+            RunChoice(ledger, actions[static_cast<size_t>(choice)]);
         }
         ledger.menuChoice = 0;
     }

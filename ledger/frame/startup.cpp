@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ledger/data/sharing_check.h"
 #include "ledger/frame/field_editor.h"
 #include "ledger/frame/messages.h"
 #include "ledger/frame/screen_header.h"
@@ -30,7 +31,12 @@ CompanySelection SelectCompany(Ledger& ledger, bool& armed) {
         } while (TrimAtDoubleBlank(name.text).empty());
         armed = true;
         try {
-            return {CompanyChoice::kLoaded, LoadCompany(ledger.books, name.text), ""};
+            double openingTotal = LoadCompany(ledger.books, name.text);
+            // Said before anything is changed, rather than found at the end.
+            if (std::optional<std::string> refused = SavingRefusedFor(ledger.books)) {
+                ErrorMessage(ledger, *refused);
+            }
+            return {CompanyChoice::kLoaded, openingTotal, ""};
         } catch (const CompanyInUse& inUse) {
             ErrorMessage(ledger, inUse.what());
         } catch (const CompanyCannotBeLocked& refused) {

@@ -43,14 +43,14 @@ std::string KeyText(int number) {
 // The stored line becomes the starting texts of the fields that follow.
 void TakeStoredLine(JournalSession& session, int key) {
     TransactionRecord record = ReadTransaction(session.ledger.books, key);
-    session.line.Key = key;
-    session.line.StoredAccount = TrimAtDoubleBlank(record.AccountField);
-    session.line.StoredAmount = record.AccountNumber() == 0 ? 0 : record.Amount();
+    session.line.key = key;
+    session.line.storedAccount = TrimAtDoubleBlank(record.AccountField);
+    session.line.storedAmount = record.AccountNumber() == 0 ? 0 : record.Amount();
     session.defaults =
         LineDefaults{TrimAtDoubleBlank(record.JournalCode), TrimAtDoubleBlank(record.DateField),
                      TrimAtDoubleBlank(record.CrossReference), TrimAtDoubleBlank(record.Detail),
                      TrimAtDoubleBlank(record.AmountField)};
-    session.CurrentJournal = JournalFromCode(session.defaults.JournalCode);
+    session.CurrentJournal = JournalFromCode(session.defaults.journalCode);
     HighlightJournal(session);
     ShowTransactionRow(session);
 }
@@ -75,7 +75,7 @@ Field TakeKey(JournalSession& session) {
 
 Field TakeAccount(JournalSession& session) {
     ShowHelpLine(session.ledger.con, kAccountHelp);
-    std::string start = session.EntryMode ? "____" : WithTemplate(session.line.StoredAccount, 4);
+    std::string start = session.EntryMode ? "____" : WithTemplate(session.line.storedAccount, 4);
     FieldEdit typed = EditField(session, 13, start, kDigitsOnly);
     if (typed.Escaped()) {
         return session.EntryMode ? Field::kEscaped : Field::kKey;
@@ -90,14 +90,14 @@ Field TakeAccount(JournalSession& session) {
     }
     ShowJournalMessage(session.ledger.con, " " + chart.Slot(slot).AccountName, false);
     PrintOnRow(session, 13, KeyText(number));
-    session.line.AccountNumber = number;
-    session.line.Slot = slot;
+    session.line.accountNumber = number;
+    session.line.slot = slot;
     return Field::kDate;
 }
 
 Field TakeDate(JournalSession& session) {
     ShowHelpLine(session.ledger.con, kDateHelp);
-    FieldEdit typed = EditField(session, 20, WithTemplate(session.defaults.Date, 6), kDigitsOnly);
+    FieldEdit typed = EditField(session, 20, WithTemplate(session.defaults.date, 6), kDigitsOnly);
     if (typed.Escaped()) {
         PrintOnRow(session, 20, "______");
         return Field::kAccount;
@@ -106,7 +106,7 @@ Field TakeDate(JournalSession& session) {
         ShowJournalMessage(session.ledger.con, " Invalid date! Try again.", true);
         return Field::kDate;
     }
-    session.line.Date = typed.text;
+    session.line.date = typed.text;
     PrintOnRow(session, 20, typed.text);
     return Field::kXRef;
 }
@@ -129,7 +129,7 @@ Field TakeText(JournalSession& session, std::string_view help, int column, size_
 Field TakeAmount(JournalSession& session) {
     ShowHelpLine(session.ledger.con, kAmountHelp);
     // A stored credit of ten digits is eleven characters with its sign; none of them is cut.
-    const std::string& stored = session.defaults.Amount;
+    const std::string& stored = session.defaults.amount;
     std::string start = session.EntryMode
                             ? "__________"
                             : WithTemplate(stored, 10, std::max<size_t>(10, stored.size()));
@@ -138,7 +138,7 @@ Field TakeAmount(JournalSession& session) {
         PrintOnRow(session, 65, "__________");
         return Field::kDetail;
     }
-    session.line.Amount = typed.text;
+    session.line.amount = typed.text;
     PrintOnRow(session, 64, FormatPicture("########.##-", {NumberAtStart(typed.text) / 100}));
     return Field::kComplete;
 }
@@ -152,11 +152,11 @@ Field TakeField(JournalSession& session, Field field) {
         case Field::kDate:
             return TakeDate(session);
         case Field::kXRef:
-            return TakeText(session, kXRefHelp, 29, 6, session.defaults.XRef, session.line.XRef,
+            return TakeText(session, kXRefHelp, 29, 6, session.defaults.xref, session.line.xref,
                             Field::kDate, Field::kDetail);
         case Field::kDetail:
-            return TakeText(session, kDetailHelp, 38, 24, session.defaults.Detail,
-                            session.line.Detail, Field::kXRef, Field::kAmount);
+            return TakeText(session, kDetailHelp, 38, 24, session.defaults.detail,
+                            session.line.detail, Field::kXRef, Field::kAmount);
         case Field::kAmount:
             return TakeAmount(session);
         default:
@@ -170,7 +170,7 @@ bool EnterJournalLine(JournalSession& session) {
     Field field = Field::kKey;
     if (session.EntryMode) {
         session.line = JournalLine{};
-        session.line.Key = session.NextKey;
+        session.line.key = session.NextKey;
         PrintOnRow(session, 6, KeyText(session.NextKey));
         field = Field::kAccount;
     }

@@ -175,11 +175,11 @@ void ShowTransactionRow(JournalSession& session) {
     console::Console& con = session.ledger.con;
     int row = session.EntryRow;
     const LineDefaults& stored = session.defaults;
-    PrintAt(con, row, 13, WithTemplate(session.line.StoredAccount, 4));
-    PrintAt(con, row, 20, stored.Date);
-    PrintAt(con, row, 29, WithTemplate(stored.XRef, 6));
-    PrintAt(con, row, 38, WithTemplate(stored.Detail, 24));
-    PrintAt(con, row, 65, WithTemplate(stored.Amount, 10, 11));
+    PrintAt(con, row, 13, WithTemplate(session.line.storedAccount, 4));
+    PrintAt(con, row, 20, stored.date);
+    PrintAt(con, row, 29, WithTemplate(stored.xref, 6));
+    PrintAt(con, row, 38, WithTemplate(stored.detail, 24));
+    PrintAt(con, row, 65, WithTemplate(stored.amount, 10, 11));
 }
 
 std::string WithTemplate(std::string_view text, size_t width, size_t cut) {

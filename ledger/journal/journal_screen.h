@@ -9,25 +9,25 @@ namespace ledger {
 
 // The starting texts of the next line's fields.
 struct LineDefaults {
-    std::string JournalCode;
-    std::string Date;
-    std::string XRef;
-    std::string Detail;
-    std::string Amount;
+    std::string journalCode;
+    std::string date;
+    std::string xref;
+    std::string detail;
+    std::string amount;
 };
 
 // The line being typed, field by field.
 struct JournalLine {
-    int Key = 0;
-    int AccountNumber = 0;
-    int Slot = 0;
-    std::string Date;
-    std::string XRef;
-    std::string Detail;
-    std::string Amount;
+    int key = 0;
+    int accountNumber = 0;
+    int slot = 0;
+    std::string date;
+    std::string xref;
+    std::string detail;
+    std::string amount;
     // Correcting: the stored account text and the stored amount as the running total counted it.
-    std::string StoredAccount;
-    double StoredAmount = 0;
+    std::string storedAccount;
+    double storedAmount = 0;
 };
 
 // What the journal screen keeps while choice 1 or 2 runs.

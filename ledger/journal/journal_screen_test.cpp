@@ -177,7 +177,7 @@ TEST_F(JournalScreenTest, OnAMonochromeAdapterTheRowsMoveInItsTextMemory) {
 TEST_F(JournalScreenTest, StoredLineShowsWithTheTemplatesBehindItsTexts) {
     DrawJournalScreen(session);
     session.EntryRow = 15;
-    session.line.StoredAccount = "10";
+    session.line.storedAccount = "10";
     session.defaults = LineDefaults{"CK", "120126", "S-1", "Paid", "-12345"};
     ShowTransactionRow(session);
     EXPECT_EQ(h.Text(15, 13, 4), "10__");
@@ -186,7 +186,7 @@ TEST_F(JournalScreenTest, StoredLineShowsWithTheTemplatesBehindItsTexts) {
     EXPECT_EQ(h.Text(15, 38, 24), "Paid" + std::string(20, '_'));
     EXPECT_EQ(h.Text(15, 65, 13), "-12345_____ \xB3");
     DrawEmptyEntryRow(h.con, 15);
-    session.defaults.Amount = "";
+    session.defaults.amount = "";
     ShowTransactionRow(session);
     EXPECT_EQ(h.Text(15, 65, 13), "__________  \xB3");
 }

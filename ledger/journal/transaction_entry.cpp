@@ -17,17 +17,17 @@ std::string CurrentCode(const JournalSession& session) {
 // The line is filed in the journal chosen at the moment it is written.
 TransactionRecord RecordOfLine(const JournalSession& session) {
     const JournalLine& line = session.line;
-    return TransactionRecord{std::to_string(line.AccountNumber),
+    return TransactionRecord{std::to_string(line.accountNumber),
                              CurrentCode(session),
-                             line.Date,
-                             line.XRef,
-                             line.Detail,
-                             line.Amount};
+                             line.date,
+                             line.xref,
+                             line.detail,
+                             line.amount};
 }
 
 void StoreLine(JournalSession& session, int key) {
     WriteTransaction(session.ledger.books, key, RecordOfLine(session));
-    session.RunningTotal += NumberAtStart(session.line.Amount);
+    session.RunningTotal += NumberAtStart(session.line.amount);
     ShowRunningTotal(session);
 }
 
@@ -37,7 +37,7 @@ bool EnterNewLine(JournalSession& session) {
         if (EnterJournalLine(session)) {
             const JournalLine& line = session.line;
             session.defaults =
-                LineDefaults{CurrentCode(session), line.Date, line.XRef, line.Detail, line.Amount};
+                LineDefaults{CurrentCode(session), line.date, line.xref, line.detail, line.amount};
             StoreLine(session, session.NextKey);
             session.ledger.books.NoTransactions = false;
             ++session.NextKey;
@@ -54,8 +54,8 @@ bool EnterNewLine(JournalSession& session) {
 bool CorrectLine(JournalSession& session) {
     for (;;) {
         if (EnterJournalLine(session)) {
-            session.RunningTotal -= session.line.StoredAmount;
-            StoreLine(session, session.line.Key);
+            session.RunningTotal -= session.line.storedAmount;
+            StoreLine(session, session.line.key);
             return true;
         }
         PrintAt(session.ledger.con, session.EntryRow, 6, "____");

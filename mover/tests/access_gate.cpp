@@ -42,16 +42,16 @@ bool AccessGate::WaitForAccess() {
         event.vers != FANOTIFY_METADATA_VERSION) {
         return false;
     }
-    held_fd_ = event.fd;
-    return held_fd_ >= 0;
+    heldFd_ = event.fd;
+    return heldFd_ >= 0;
 }
 
 void AccessGate::AllowHeld() {
-    if (held_fd_ >= 0) {
-        const fanotify_response response{held_fd_, FAN_ALLOW};
+    if (heldFd_ >= 0) {
+        const fanotify_response response{heldFd_, FAN_ALLOW};
         [[maybe_unused]] const ssize_t written = write(fd_, &response, sizeof response);
-        close(held_fd_);
-        held_fd_ = -1;
+        close(heldFd_);
+        heldFd_ = -1;
     }
 }
 

@@ -28,7 +28,7 @@ class AccessGate {
   private:
     explicit AccessGate(int fd) : fd_(fd) {}
     int fd_;
-    int held_fd_ = -1;
+    int heldFd_ = -1;
 };
 
 }  // namespace mover::testing

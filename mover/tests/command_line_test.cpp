@@ -29,12 +29,12 @@ class ParseCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {}
 TEST_P(ParseCommandLineTest, TakesTheParameters) {
     const CommandLineCase& c = GetParam();
     const CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.Wanted, c.wanted);
-    EXPECT_EQ(line.CommandTextEmpty, c.empty);
+    EXPECT_EQ(line.wanted, c.wanted);
+    EXPECT_EQ(line.commandTextEmpty, c.empty);
     EXPECT_EQ(line.SourcePattern, c.source);
     EXPECT_EQ(line.DestPattern, c.dest);
     EXPECT_EQ(line.ReplaceOption, c.replace);
-    EXPECT_EQ(line.ParameterCount, c.parameters);
+    EXPECT_EQ(line.parameterCount, c.parameters);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -54,8 +54,8 @@ class CrossDeviceTest : public ::testing::Test {
         if (mount_) {
             target_ = mount_->path();
         } else if (fs::is_directory("/dev/shm") && !OnSameDevice("/dev/shm", source_.path())) {
-            shared_memory_ = std::make_unique<TempDir>("/dev/shm");
-            target_ = shared_memory_->path();
+            sharedMemory = std::make_unique<TempDir>("/dev/shm");
+            target_ = sharedMemory->path();
         } else {
             GTEST_SKIP() << "no other file system to move to: not root, and no /dev/shm apart";
         }
@@ -68,7 +68,7 @@ class CrossDeviceTest : public ::testing::Test {
 
     TempDir source_;
     std::unique_ptr<TmpfsMount> mount_;
-    std::unique_ptr<TempDir> shared_memory_;
+    std::unique_ptr<TempDir> sharedMemory;
     fs::path target_;
 };
 
@@ -83,7 +83,7 @@ TEST_F(CrossDeviceTest, MovesADirectoryWholeWithTimesAndPermissions) {
     const MoverResult result = RunMover({"SUB", "B:"}, source_.path(), DriveB(target_));
 
     EXPECT_EQ(result.out, "B:A.DAT\nB:B\nB:L\n");
-    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(result.exitStatus, 18);
     EXPECT_EQ(Names(target_), (std::vector<std::string>{"A.DAT", "B", "L"}));
     EXPECT_EQ(ReadFile(target_ / "A.DAT"), content);
     const struct stat copy = StatOf(target_ / "A.DAT");
@@ -103,7 +103,7 @@ TEST_F(CrossDeviceTest, KeepsAFileOnTheOtherDriveWithoutTheOption) {
     const MoverResult result = RunMover({"SUB/*.TXT", "B:"}, source_.path(), DriveB(target_));
 
     EXPECT_EQ(result.out, "B:A.TXT\nB:B.TXT\nFile already exists\n");
-    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(result.exitStatus, 18);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=old"}));
     EXPECT_EQ(TreeListing(source_.path()), (std::vector<std::string>{"SUB/", "SUB/B.TXT=new"}));
 }
@@ -115,7 +115,7 @@ TEST_F(CrossDeviceTest, ReplacesAFileOnTheOtherDriveWithTheOption) {
     const MoverResult result = RunMover({"SUB/*.TXT", "B:", "/D"}, source_.path(), DriveB(target_));
 
     EXPECT_EQ(result.out, "B:A.TXT\nB:B.TXT\n");
-    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(result.exitStatus, 18);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=new"}));
     EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"SUB/"});
 }
@@ -123,17 +123,17 @@ TEST_F(CrossDeviceTest, ReplacesAFileOnTheOtherDriveWithTheOption) {
 // One destination for many files: the first that comes replaces what was there before the run,
 // the others stay where they are.
 TEST_F(CrossDeviceTest, NeverReplacesAFileThatTheRunMoved) {
-    for (const bool was_there : {false, true}) {
-        SCOPED_TRACE(was_there ? "ALL.TXT there before" : "no ALL.TXT before");
+    for (const bool wasThere : {false, true}) {
+        SCOPED_TRACE(wasThere ? "ALL.TXT there before" : "no ALL.TXT before");
         CreateTree(source_.path(), {"A.TXT=a", "B.TXT=b"});
-        if (was_there) {
+        if (wasThere) {
             CreateTree(target_, {"ALL.TXT=old"});
         }
         const MoverResult result =
             RunMover({"*.TXT", "B:ALL.TXT", "/D"}, source_.path(), DriveB(target_));
 
         EXPECT_EQ(result.out, "B:ALL.TXT\nB:ALL.TXT\nFile already exists\n");
-        EXPECT_EQ(result.exit_status, 18);
+        EXPECT_EQ(result.exitStatus, 18);
         EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"ALL.TXT=a"});
         EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"B.TXT=b"});
         fs::remove(target_ / "ALL.TXT");
@@ -159,7 +159,7 @@ TEST_F(CrossDeviceTest, ReportsAMissingDirectoryOnTheOtherDriveAsACreateError) {
         const std::string shown = DisplayedName(c.dest);
         EXPECT_EQ(result.out, shown + "\nCreate error\n");
         EXPECT_EQ(result.err, "mover: " + shown + ": " + c.reason + "\n");
-        EXPECT_EQ(result.exit_status, 3);
+        EXPECT_EQ(result.exitStatus, 3);
         EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"A.TXT=a"});
         EXPECT_EQ(TreeListing(target_), std::vector<std::string>{"FILE=f"});
     }
@@ -178,7 +178,7 @@ TEST_F(CrossDeviceTest, RefusesAFileLargerThanTheFreeSpaceAndCreatesNothing) {
 
     // The file moved before the failure stays moved.
     EXPECT_EQ(result.out, "B:A.DAT\nB:BIG.DAT\nInsufficient disk space\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"A.DAT=small"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
 }
@@ -197,7 +197,7 @@ TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheSpaceIsShort) {
 
     EXPECT_EQ(result.out, "B:OLD.DAT\nInsufficient disk space\n");
     EXPECT_EQ(result.err, "mover: B:OLD.DAT: No space left on device\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(TreeListing(small->path()), std::vector<std::string>{"OLD.DAT=old"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), big);
 }
@@ -223,7 +223,7 @@ TEST_F(CrossDeviceTest, ReplacesTheOldDestinationOnlyWithTheCompleteCopy) {
     EXPECT_TRUE(during[0].starts_with(".mover-")) << during[0];
     EXPECT_EQ(during[1], "OLD.DAT=old");
     EXPECT_EQ(result.out, "B:OLD.DAT\n");
-    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(result.exitStatus, 18);
     EXPECT_EQ(Names(target_), std::vector<std::string>{"OLD.DAT"});
     EXPECT_EQ(ReadFile(target_ / "OLD.DAT"), content);
     EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{});
@@ -250,7 +250,7 @@ TEST_F(CrossDeviceTest, KeepsTheOldDestinationWhenTheDiskFillsDuringTheCopy) {
     const MoverResult result = run.Finish();
 
     EXPECT_EQ(result.out, "B:OLD.DAT\nAccess denied\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(Names(small->path()), (std::vector<std::string>{"FILLER", "OLD.DAT"}));
     EXPECT_EQ(ReadFile(small->path() / "OLD.DAT"), "old");
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
@@ -279,7 +279,7 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
 
     EXPECT_EQ(result.out, "B:BIG.DAT\nAccess denied\n");
     EXPECT_EQ(result.err, "mover: B:BIG.DAT: No space left on device\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(Names(small->path()), std::vector<std::string>{"FILLER"});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT"), content);
 }
@@ -289,7 +289,7 @@ TEST_F(CrossDeviceTest, LeavesTheSourceAndNoCopyWhenTheDiskFillsDuringTheCopy) {
 TEST_F(CrossDeviceTest, KeepsASourceThatChangesSizeDuringTheCopy) {
     struct Case {
         const char* name;
-        std::size_t size_after;
+        std::size_t sizeAfter;
     };
     const std::size_t size = 300 * 1024;
     for (const Case& c : {Case{"truncated", 1000}, Case{"extended", size + 5000}}) {
@@ -306,16 +306,16 @@ TEST_F(CrossDeviceTest, KeepsASourceThatChangesSizeDuringTheCopy) {
 
         MoverProcess run({"A.DAT", "B:"}, source_.path(), DriveB(target_));
         ASSERT_TRUE(gate->WaitForAccess());
-        ASSERT_EQ(ftruncate(writer, static_cast<off_t>(c.size_after)), 0);
+        ASSERT_EQ(ftruncate(writer, static_cast<off_t>(c.sizeAfter)), 0);
         close(writer);
         gate->Release();
         const MoverResult result = run.Finish();
 
         EXPECT_EQ(result.out, "B:A.DAT\nAccess denied\n");
         EXPECT_EQ(result.err, "mover: A.DAT: changed while it was copied\n");
-        EXPECT_EQ(result.exit_status, 3);
+        EXPECT_EQ(result.exitStatus, 3);
         EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
-        EXPECT_EQ(fs::file_size(source_ / "A.DAT"), c.size_after);
+        EXPECT_EQ(fs::file_size(source_ / "A.DAT"), c.sizeAfter);
     }
 }
 
@@ -342,7 +342,7 @@ TEST_F(CrossDeviceTest, KeepsASourceWrittenInPlaceDuringTheCopy) {
 
     EXPECT_EQ(result.out, "B:BIG.DAT\nAccess denied\n");
     EXPECT_EQ(result.err, "mover: BIG.DAT: changed while it was copied\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(TreeListing(target_), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(source_ / "BIG.DAT").substr(16 * 1024 * 1024, 7), "CHANGED");
 }
@@ -368,7 +368,7 @@ TEST_F(CrossDeviceTest, KeepsASourceChangedWhileItsBatchWaits) {
 
     EXPECT_EQ(result.out, "B:A.DAT\nB:B.DAT\nB:C.DAT\nAccess denied\n");
     EXPECT_EQ(result.err, "mover: C.DAT: changed while it was copied\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.DAT=a", "B.DAT=b"}));
     EXPECT_EQ(TreeListing(source_.path()), (std::vector<std::string>{"C.DAT=c+", "D.DAT=d"}));
 }
@@ -453,7 +453,7 @@ TEST_F(CrossDeviceTest, SettlesTheFilesBeforeACopyThatFailsInABatch) {
     EXPECT_EQ(waiting, 2u);
     EXPECT_EQ(result.out, "B:A.DAT\nB:B.DAT\nB:C.DAT\nB:D.DAT\nAccess denied\n");
     EXPECT_EQ(result.err, "mover: B:D.DAT: No space left on device\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(Names(small->path()),
               (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT", "FILLER"}));
     EXPECT_EQ(ReadFile(small->path() / "C.DAT"), "c");
@@ -471,7 +471,7 @@ TEST_F(CrossDeviceTest, SettlesABatchBeforeARenameOnTheSameFileSystem) {
     const MoverResult result = RunMover({"*.DAT", "?\\*.*"}, source_.path());
 
     EXPECT_EQ(result.out, "M/M1.DAT\nM/M2.DAT\nN/N1.DAT\n");
-    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(result.exitStatus, 18);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"M1.DAT=m1", "M2.DAT=m2"}));
     EXPECT_EQ(Names(source_.path()), (std::vector<std::string>{"M", "N/", "N/N1.DAT"}));
 }
@@ -488,7 +488,7 @@ TEST_F(CrossDeviceTest, TakesBackTheRestOfABatchAfterASourceThatCannotBeDeleted)
 
     EXPECT_EQ(result.out, "B:A.DAT\nB:B.DAT\nB:C.DAT\nDelete error\n");
     EXPECT_EQ(result.err, "mover: C.DAT: Operation not permitted\n");
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.DAT=a", "B.DAT=b", "C.DAT=c"}));
     EXPECT_EQ(TreeListing(source_.path()), (std::vector<std::string>{"C.DAT=c", "D.DAT=d"}));
 }
@@ -508,7 +508,7 @@ TEST_F(CrossDeviceTest, OneBatchNeverReplacesACopyItPlaced) {
         const MoverResult result = RunMover(c.args, source_.path(), DriveB(target_));
 
         EXPECT_EQ(result.out, "B:A.TXT\nB:B.TXT\nB:B.TXT\nFile already exists\n");
-        EXPECT_EQ(result.exit_status, 18);
+        EXPECT_EQ(result.exitStatus, 18);
         EXPECT_EQ(TreeListing(target_), (std::vector<std::string>{"A.TXT=a", "B.TXT=bx"}));
         EXPECT_EQ(TreeListing(source_.path()), std::vector<std::string>{"BY.TXT=by"});
         fs::remove(target_ / "A.TXT");

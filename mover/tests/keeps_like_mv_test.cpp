@@ -83,13 +83,13 @@ std::size_t ContentHash(const fs::path& path) {
 enum class Access { kCompared, kIgnored };
 std::string Portrait(const fs::path& directory, Access access = Access::kCompared) {
     std::map<std::string, struct stat> entries;
-    std::map<ino_t, std::vector<std::string>> names_of;
+    std::map<ino_t, std::vector<std::string>> namesOf;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
         struct stat info {};
         lstat(entry.path().c_str(), &info);
         const std::string name = entry.path().filename().string();
         entries[name] = info;
-        names_of[info.st_ino].push_back(name);
+        namesOf[info.st_ino].push_back(name);
     }
     std::ostringstream out;
     for (auto& [name, info] : entries) {
@@ -97,7 +97,7 @@ std::string Portrait(const fs::path& directory, Access access = Access::kCompare
             out << name << "/ mode=" << std::oct << info.st_mode << std::dec << "\n";
             continue;
         }
-        std::sort(names_of[info.st_ino].begin(), names_of[info.st_ino].end());
+        std::sort(namesOf[info.st_ino].begin(), namesOf[info.st_ino].end());
         out << name << " mode=" << std::oct << info.st_mode << std::dec << " owner=" << info.st_uid
             << ":" << info.st_gid << " size=" << info.st_size << " blocks=" << info.st_blocks
             << " links=" << info.st_nlink << " mtime=" << info.st_mtim.tv_sec << "."
@@ -106,7 +106,7 @@ std::string Portrait(const fs::path& directory, Access access = Access::kCompare
             out << " atime=" << info.st_atim.tv_sec << "." << info.st_atim.tv_nsec;
         }
         out << " names=";
-        for (const std::string& other : names_of[info.st_ino]) {
+        for (const std::string& other : namesOf[info.st_ino]) {
             out << other << ",";
         }
         if (S_ISLNK(info.st_mode)) {
@@ -158,11 +158,11 @@ void MakeEmpty(const fs::path& dir) {
 }
 
 // Data pieces at offsets of a file of the given size, holes between them.
-std::function<void(const fs::path&)> MakeSparse(off_t size, std::vector<off_t> data_at) {
+std::function<void(const fs::path&)> MakeSparse(off_t size, std::vector<off_t> dataAt) {
     return [=](const fs::path& dir) {
         const fs::path path = dir / "S.DAT";
         WriteFile(path, "");
-        for (const off_t offset : data_at) {
+        for (const off_t offset : dataAt) {
             WriteAt(path, offset, RandomBytes(64 * 1024, static_cast<unsigned>(offset)));
         }
         SetSize(path, size);
@@ -265,30 +265,30 @@ class KeepsLikeMvTest : public ::testing::TestWithParam<std::tuple<Kind, Directi
 
 TEST_P(KeepsLikeMvTest, LeavesWhatMvLeaves) {
     const auto& [kind, direction] = GetParam();
-    const bool to_tmpfs = direction == Direction::kDiskToTmpfs;
-    const fs::path from = to_tmpfs ? disk_->path() : mount_->path();
-    const fs::path to = to_tmpfs ? mount_->path() : disk_->path();
+    const bool toTmpfs = direction == Direction::kDiskToTmpfs;
+    const fs::path from = toTmpfs ? disk_->path() : mount_->path();
+    const fs::path to = toTmpfs ? mount_->path() : disk_->path();
     for (const char* side : {"mover", "mv"}) {
         fs::create_directories(from / side);
         fs::create_directories(to / side);
         kind.make(from / side);
     }
 
-    std::string mv_names;
-    std::vector<std::string> moved_names;
+    std::string mvNames;
+    std::vector<std::string> movedNames;
     for (const std::string& name : kind.names) {
-        mv_names += " '" + name + "'";
-        moved_names.push_back(fs::path(name).filename().string());
+        mvNames += " '" + name + "'";
+        movedNames.push_back(fs::path(name).filename().string());
     }
     const std::string attributes = AttributesOf(from / "mover", kind.names);
-    RunInShell(from / "mv", "mv --" + mv_names + " '" + (to / "mv").string() + "'");
+    RunInShell(from / "mv", "mv --" + mvNames + " '" + (to / "mv").string() + "'");
     const MoverResult result =
         RunMover({kind.pattern, "B:"}, from / "mover", {"DRIVE_B=" + (to / "mover").string()});
 
-    EXPECT_EQ(result.exit_status, 18) << result.out << result.err;
+    EXPECT_EQ(result.exitStatus, 18) << result.out << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(Portrait(to / "mover"), Portrait(to / "mv"));
-    EXPECT_EQ(AttributesOf(to / "mover", moved_names), attributes);
+    EXPECT_EQ(AttributesOf(to / "mover", movedNames), attributes);
     EXPECT_EQ(Portrait(from / "mover", Access::kIgnored), Portrait(from / "mv", Access::kIgnored));
 }
 
@@ -303,9 +303,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeepsLikeMvTest,
                                      c = '_';
                                  }
                              }
-                             const bool to_tmpfs =
+                             const bool toTmpfs =
                                  std::get<1>(info.param) == Direction::kDiskToTmpfs;
-                             return name + (to_tmpfs ? "_DiskToTmpfs" : "_TmpfsToDisk");
+                             return name + (toTmpfs ? "_DiskToTmpfs" : "_TmpfsToDisk");
                          });
 
 // A file system that this test mounts which holds no extended attributes at all.
@@ -352,9 +352,9 @@ TEST(RefusedAttributes, LoseWhatMvLosesSilentlyAndKeepTheFileOtherwise) {
         std::string err;
     };
     const std::string big(60'000, 'v');
-    const std::string set_big = "setfattr -n user.big -v " + big + " A.DAT";
+    const std::string setBig = "setfattr -n user.big -v " + big + " A.DAT";
     WriteFile(disk / "PROBE", "");
-    const int disk_refusal =
+    const int diskRefusal =
         setxattr((disk / "PROBE").c_str(), "user.big", big.data(), big.size(), 0) == 0 ? 0 : errno;
     const Case cases[] = {
         {"user attribute onto ramfs", disk.path(), ramfs.path(),
@@ -364,12 +364,12 @@ TEST(RefusedAttributes, LoseWhatMvLosesSilentlyAndKeepTheFileOtherwise) {
          "mover: B:A.DAT: cannot keep the attribute system.posix_acl_access: Operation not "
          "supported\n"},
         // Most disks refuse a value this large; one that holds it gets it.
-        disk_refusal == 0 ? Case{"large value onto the disk", tmpfs->path(), disk.path(), set_big,
-                                 "B:A.DAT\n", 18, ""}
-                          : Case{"large value onto the disk", tmpfs->path(), disk.path(), set_big,
-                                 "B:A.DAT\nAccess denied\n", 3,
-                                 "mover: B:A.DAT: cannot keep the attribute user.big: " +
-                                     std::string(std::strerror(disk_refusal)) + "\n"},
+        diskRefusal == 0 ? Case{"large value onto the disk", tmpfs->path(), disk.path(), setBig,
+                                "B:A.DAT\n", 18, ""}
+                         : Case{"large value onto the disk", tmpfs->path(), disk.path(), setBig,
+                                "B:A.DAT\nAccess denied\n", 3,
+                                "mover: B:A.DAT: cannot keep the attribute user.big: " +
+                                    std::string(std::strerror(diskRefusal)) + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,7 +383,7 @@ TEST(RefusedAttributes, LoseWhatMvLosesSilentlyAndKeepTheFileOtherwise) {
 
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_EQ(result.exitStatus, c.status);
         const bool kept = c.status != 18;
         EXPECT_EQ(fs::exists(source / "A.DAT"), kept);
         EXPECT_EQ(TreeListing(target.path()),

@@ -24,11 +24,11 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
 }
 
 // Drains both pipes together, so that neither can fill up while the other is read.
-void ReadBoth(int out_fd, int err_fd, std::string& out, std::string& err) {
-    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
-    int open_count = 2;
-    while (open_count > 0) {
+    int openCount = 2;
+    while (openCount > 0) {
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -45,7 +45,7 @@ void ReadBoth(int out_fd, int err_fd, std::string& out, std::string& err) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
             } else if (got == 0 || errno != EINTR) {
                 fds[i].fd = -1;
-                --open_count;
+                --openCount;
             }
         }
     }
@@ -68,31 +68,31 @@ bool ErrorChannel(ErrorOutput kind, int ends[2]) {
 }  // namespace
 
 MoverProcess::MoverProcess(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                           const std::vector<std::string>& environment, ErrorOutput error_output) {
-    std::vector<std::string> argv_texts{MOVER_BINARY};
-    argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-    std::vector<std::string> env_texts = environment;
-    const std::vector<char*> argv = NullTerminated(argv_texts);
-    const std::vector<char*> envp = NullTerminated(env_texts);
+                           const std::vector<std::string>& environment, ErrorOutput errorOutput) {
+    std::vector<std::string> argvTexts{MOVER_BINARY};
+    argvTexts.insert(argvTexts.end(), args.begin(), args.end());
+    std::vector<std::string> envTexts = environment;
+    const std::vector<char*> argv = NullTerminated(argvTexts);
+    const std::vector<char*> envp = NullTerminated(envTexts);
     const std::string directory = cwd.string();
-    int out_pipe[2];
-    int err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || !ErrorChannel(error_output, err_pipe)) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || !ErrorChannel(errorOutput, errPipe)) {
         throw std::runtime_error("pipe");
     }
     pid_ = fork();
     if (pid_ == 0) {
-        if (chdir(directory.c_str()) != 0 || dup2(out_pipe[1], STDOUT_FILENO) < 0 ||
-            dup2(err_pipe[1], STDERR_FILENO) < 0) {
+        if (chdir(directory.c_str()) != 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
+            dup2(errPipe[1], STDERR_FILENO) < 0) {
             _exit(126);
         }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    out_fd_ = out_pipe[0];
-    err_fd_ = err_pipe[0];
+    close(outPipe[1]);
+    close(errPipe[1]);
+    outFd_ = outPipe[0];
+    errFd_ = errPipe[0];
     if (pid_ < 0) {
         throw std::runtime_error("fork");
     }
@@ -103,41 +103,41 @@ MoverProcess::~MoverProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (out_fd_ >= 0) {
-        close(out_fd_);
+    if (outFd_ >= 0) {
+        close(outFd_);
     }
-    if (err_fd_ >= 0) {
-        close(err_fd_);
+    if (errFd_ >= 0) {
+        close(errFd_);
     }
 }
 
 bool MoverProcess::WaitForError(std::string_view text, int milliseconds) {
-    while (err_so_far_.find(text) == std::string::npos) {
-        pollfd ready{err_fd_, POLLIN, 0};
+    while (errSoFar_.find(text) == std::string::npos) {
+        pollfd ready{errFd_, POLLIN, 0};
         const int polled = poll(&ready, 1, milliseconds);
         if (polled < 0 && errno == EINTR) {
             continue;
         }
         char buffer[4096];
-        const ssize_t got = polled == 1 ? read(err_fd_, buffer, sizeof buffer) : -1;
+        const ssize_t got = polled == 1 ? read(errFd_, buffer, sizeof buffer) : -1;
         if (got <= 0) {
             return false;
         }
-        err_so_far_.append(buffer, static_cast<std::size_t>(got));
+        errSoFar_.append(buffer, static_cast<std::size_t>(got));
     }
     return true;
 }
 
 MoverResult MoverProcess::Finish() {
     MoverResult result;
-    result.err = std::move(err_so_far_);
-    ReadBoth(out_fd_, err_fd_, result.out, result.err);
+    result.err = std::move(errSoFar_);
+    ReadBoth(outFd_, errFd_, result.out, result.err);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
     if (WIFEXITED(status)) {
-        result.exit_status = WEXITSTATUS(status);
+        result.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }

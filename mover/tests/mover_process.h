@@ -10,7 +10,7 @@
 namespace mover::testing {
 
 struct MoverResult {
-    int exit_status = -1;  // -1 when a signal ended the run
+    int exitStatus = -1;  // -1 when a signal ended the run
     int signal = 0;
     std::string out;
     std::string err;
@@ -26,7 +26,7 @@ class MoverProcess {
   public:
     MoverProcess(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                  const std::vector<std::string>& environment = {},
-                 ErrorOutput error_output = ErrorOutput::kPipe);
+                 ErrorOutput errorOutput = ErrorOutput::kPipe);
     // Kills a run that was not finished, so that no test leaves one behind.
     ~MoverProcess();
     MoverProcess(const MoverProcess&) = delete;
@@ -42,9 +42,9 @@ class MoverProcess {
 
   private:
     pid_t pid_ = -1;
-    int out_fd_ = -1;
-    int err_fd_ = -1;
-    std::string err_so_far_;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    std::string errSoFar_;
 };
 
 MoverResult RunMover(const std::vector<std::string>& args, const std::filesystem::path& cwd,

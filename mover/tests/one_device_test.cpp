@@ -43,7 +43,7 @@ TEST_P(OneDeviceTest, WritesTheLinesEndsWithTheStatusAndLeavesTheTree) {
     }
     const MoverResult result = RunMover(s.args, root.path(), environment);
     EXPECT_EQ(result.out, s.out);
-    EXPECT_EQ(result.exit_status, s.status);
+    EXPECT_EQ(result.exitStatus, s.status);
     EXPECT_EQ(result.err, s.err);
     EXPECT_EQ(TreeListing(root.path()), s.after);
 }
@@ -327,7 +327,7 @@ TEST(OneDevice, NeverDeletesTheSourceUnderAnotherLinkName) {
     ASSERT_EQ(link((root / "A.TXT").c_str(), (root / "B.TXT").c_str()), 0);
     const MoverResult result = RunMover({"A.TXT", "B.TXT", "/D"}, root.path());
     EXPECT_EQ(result.out, "B.TXT\nFile already exists\n");
-    EXPECT_EQ(result.exit_status, 18);
+    EXPECT_EQ(result.exitStatus, 18);
     EXPECT_EQ(TreeListing(root.path()), (std::vector<std::string>{"A.TXT=a", "B.TXT=a"}));
 }
 
@@ -373,7 +373,7 @@ TEST(OneDevice, KeepsTheOldDestinationWhenTheReplacingRenameFails) {
         const MoverResult result = RunMover(c.args, root.path());
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, "mover: DST/B.TXT: Operation not permitted\n");
-        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_EQ(result.exitStatus, c.status);
         EXPECT_EQ(TreeListing(root.path()), c.after);
     }
 }
@@ -382,14 +382,14 @@ TEST(OneDevice, KeepsTheOldDestinationWhenTheReplacingRenameFails) {
 TEST(OneDevice, RefusesASocketAndADeviceByName) {
     TempDir root;
     CreateTree(root.path(), {"SUB/"});
-    const int unix_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(unix_socket, 0);
+    const int unixSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(unixSocket, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string socket_path = (root / "S").string();
-    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-    socket_path.copy(address.sun_path, socket_path.size());
-    ASSERT_EQ(bind(unix_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string socketPath = (root / "S").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(unixSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     std::vector<std::string> names = {"S"};
     if (mknod((root / "D").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
         names.push_back("D");
@@ -400,10 +400,10 @@ TEST(OneDevice, RefusesASocketAndADeviceByName) {
         EXPECT_EQ(result.out, "File not found\n");
         EXPECT_EQ(result.err,
                   "mover: " + name + ": a pipe, socket or device, not a file that can be moved\n");
-        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.exitStatus, 1);
         EXPECT_TRUE(fs::exists(fs::symlink_status(root / name)));
     }
-    close(unix_socket);
+    close(unixSocket);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ TEST(ProgramInfo, VersionIsOneLine) {
     TempDir root;
     const MoverResult result = RunMover({"--version"}, root.path());
     EXPECT_EQ(result.out, "mover 1.0\n");
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exitStatus, 0);
 }
 
 class HelpTest : public ::testing::TestWithParam<const char*> {};
@@ -19,7 +19,7 @@ TEST_P(HelpTest, ShowsTheUsageAndTellsToQuoteWildcards) {
     TempDir root;
     CreateTree(root.path(), {"A.TXT=a"});
     const MoverResult result = RunMover({GetParam(), "A.TXT", "B.TXT"}, root.path());
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(result.out.starts_with("Usage: mover SOURCE [DESTINATION] [/D]\n")) << result.out;
     EXPECT_NE(result.out.find("Quote wildcard patterns"), std::string::npos);
     EXPECT_NE(result.out.find("DRIVE_X"), std::string::npos);

@@ -42,7 +42,7 @@ TEST(PosixStatus, EndsWithZeroOneOrTwo) {
         TempDir root;
         CreateTree(root.path(), {"SUB/", "A.TXT=a", "B.TXT=b", "OLD=old"});
         const MoverResult result = RunMover(c.args, root.path(), c.environment);
-        EXPECT_EQ(result.exit_status, c.status) << result.out << result.err;
+        EXPECT_EQ(result.exitStatus, c.status) << result.out << result.err;
     }
 }
 
@@ -73,7 +73,7 @@ TEST(Progress, ShowsALongCopyOnATerminalOnly) {
         const MoverResult result = run.Finish();
 
         EXPECT_EQ(result.out, "B:BIG.DAT\n");
-        EXPECT_EQ(result.exit_status, 18);
+        EXPECT_EQ(result.exitStatus, 18);
         if (terminal) {
             EXPECT_TRUE(result.err.starts_with("\rBIG.DAT  ")) << result.err;
             EXPECT_NE(result.err.find(" of 64.0 MiB  "), std::string::npos) << result.err;

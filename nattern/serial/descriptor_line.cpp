@@ -66,6 +66,7 @@ void DescriptorLine::Close() {
     lost_ = false;
     events_.clear();
     dtr_ = rts_ = true;
+    receivedStart_ = 0;
     receivedCount_ = 0;
     toSend_.clear();
     overrun_ = false;
@@ -206,21 +207,27 @@ void DescriptorLine::Flush() {
 }
 
 void DescriptorLine::Fill() {
-    if (fd_ < 0 || gone_ || receivedCount_ == kReceiveBufferSize) {
+    // While a pass's worth waits, what came since can wait in the system: reading only below
+    // that makes each read as large as the buffer has room for.
+    if (fd_ < 0 || gone_ || receivedCount_ >= kMostReported) {
         return;
+    }
+    if (receivedStart_ > 0) {
+        std::memmove(received_.data(), received_.data() + receivedStart_,
+                     static_cast<size_t>(receivedCount_));
+        receivedStart_ = 0;
     }
     uint8_t* free = received_.data() + receivedCount_;
     ssize_t n = read(fd_, free, static_cast<size_t>(kReceiveBufferSize - receivedCount_));
     if (n > 0) {
         receivedCount_ += Decode(free, static_cast<int>(n));
+        // Errors come with the bytes they spoilt: a read that found none has none to count.
+        CountLineErrors();
     } else if (n == 0) {
         GoneAway(ECONNRESET);
-        return;
     } else if (errno != EAGAIN && errno != EINTR) {
         GoneAway(errno);
-        return;
     }
-    CountLineErrors();
 }
 
 int DescriptorLine::Waiting() {
@@ -250,9 +257,9 @@ std::string DescriptorLine::Take(int count) {
         throw Failure{error::kDeviceIoError, "a parity or framing error on the line"};
     }
     count = std::clamp(count, 0, receivedCount_);
-    std::string block(reinterpret_cast<const char*>(received_.data()), static_cast<size_t>(count));
-    std::memmove(received_.data(), received_.data() + count,
-                 static_cast<size_t>(receivedCount_ - count));
+    std::string block(reinterpret_cast<const char*>(received_.data() + receivedStart_),
+                      static_cast<size_t>(count));
+    receivedStart_ += count;
     receivedCount_ -= count;
     return block;
 }

@@ -90,7 +90,9 @@ class DescriptorLine : public SerialLine {
     bool dtr_ = true;
     bool rts_ = true;
     uint8_t lineControl_ = 0;
+    // The bytes received and not yet taken: receivedCount_ of them from receivedStart_.
     std::array<uint8_t, kReceiveBufferSize> received_{};
+    int receivedStart_ = 0;
     int receivedCount_ = 0;
     std::string toSend_;
     size_t queueLimit_ = kMostQueued;

@@ -9,9 +9,11 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -739,5 +741,241 @@ TEST_F(NatternOnALine, TheSettingChoosesTheTypeAndTheReviewShowsWhatScrolledAway
     EXPECT_EQ(ReadLine(1), "\x08");
     EXPECT_NE(EndAndWait().find("exit-status=0"), std::string::npos);
 }
+
+namespace transfers {
+
+// A program of lrzsz on the remote's side of the line, on pipes that a thread joins to the
+// line: on a terminal of its own it would switch on XON/XOFF flow control there, which no
+// 8-bit protocol but ZMODEM survives.
+class RemoteProgram {
+  public:
+    RemoteProgram(int master, const std::filesystem::path& directory,
+                  const std::vector<std::string>& words)
+        : master_(master) {
+        int in[2], out[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            int errors =
+                open((directory / "remote.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(errors, 2);
+            if (chdir(directory.c_str()) == 0) {
+                std::vector<char*> argv;
+                for (const std::string& word : words) {
+                    argv.push_back(const_cast<char*>(word.c_str()));
+                }
+                argv.push_back(nullptr);
+                execvp(argv[0], argv.data());
+            }
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toProgram_ = in[1];
+        fromProgram_ = out[0];
+        relay_ = std::thread([this] { Relay(); });
+    }
+    // Its exit status once it has ended, within a minute; -1 when it had to be killed.
+    int Finished() {
+        int status = -1;
+        for (int i = 0; i < 6000 && waitpid(pid_, &status, WNOHANG) != pid_; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            status = -1;
+        }
+        if (status == -1) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        done_ = true;
+        relay_.join();
+        close(toProgram_);
+        close(fromProgram_);
+        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    void Relay() {
+        char buffer[65536];
+        while (!done_) {
+            pollfd ready[2] = {{master_, POLLIN, 0}, {fromProgram_, POLLIN, 0}};
+            if (poll(ready, 2, 20) <= 0) {
+                continue;
+            }
+            if (ready[0].revents & POLLIN) {
+                ssize_t n = read(master_, buffer, sizeof buffer);
+                for (ssize_t at = 0; n > 0 && at < n;) {
+                    ssize_t w = write(toProgram_, buffer + at, static_cast<size_t>(n - at));
+                    if (w <= 0) {
+                        break;
+                    }
+                    at += w;
+                }
+            }
+            if (ready[1].revents & (POLLIN | POLLHUP)) {
+                ssize_t n = read(fromProgram_, buffer, sizeof buffer);
+                for (ssize_t at = 0; n > 0 && at < n;) {
+                    ssize_t w = write(master_, buffer + at, static_cast<size_t>(n - at));
+                    if (w < 0 && errno == EAGAIN) {
+                        pollfd room{master_, POLLOUT, 0};
+                        poll(&room, 1, 20);
+                        continue;
+                    }
+                    if (w <= 0) {
+                        break;
+                    }
+                    at += w;
+                }
+                if (n == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+        }
+    }
+
+    int master_;
+    pid_t pid_ = -1;
+    int toProgram_ = -1;
+    int fromProgram_ = -1;
+    std::atomic<bool> done_{false};
+    std::thread relay_;
+};
+
+std::string EveryByteValue(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 256) % 256);
+    }
+    return bytes;
+}
+
+class Transfers : public NatternOnALine {
+  protected:
+    void SetUp() override {
+        NatternOnALine::SetUp();
+        if (std::system("command -v rz >/dev/null") != 0) {
+            GTEST_SKIP() << "lrzsz is not installed";
+        }
+        remote_ = dir_ / "remote";
+        std::filesystem::create_directory(remote_);
+        files_ = {{"BIG.BIN", EveryByteValue(1 << 20)},
+                  {"A.TXT", "first\r\n"},
+                  {"B.TXT", std::string(1, '\xff') + "\x18\x18" + "second"}};
+    }
+    void WriteAll(const std::filesystem::path& where) {
+        for (const auto& [name, bytes] : files_) {
+            std::ofstream(where / name, std::ios::binary) << bytes;
+        }
+    }
+    void ExpectAll(const std::filesystem::path& where, const std::string& what) {
+        for (const auto& [name, bytes] : files_) {
+            EXPECT_TRUE(ReadFileBytes(where / name) == bytes) << what << ": " << name;
+        }
+    }
+    void Transfer(const std::vector<std::string>& keys) {
+        pane_->Keys({"F4"});
+        pane_->WaitFor("Send or Receive (S/R)? -->");
+        pane_->Keys({keys[0], "Enter"});
+        pane_->WaitFor("Protocol (Z, Y or X)? -->");
+        pane_->Keys({keys[1], "Enter"});
+        if (keys.size() > 2) {
+            pane_->WaitFor("[dev:]Filename[.ext]? -->");
+            pane_->Keys({keys[2], "Enter"});
+        }
+    }
+    std::filesystem::path remote_;
+    std::vector<std::pair<std::string, std::string>> files_;
+};
+
+TEST_F(Transfers, AZmodemSenderOnTheRemoteStartsAReceiveByItself) {
+    WriteAll(remote_);
+    Start("COM1:115200,N,8,1");
+    CaptureInto("CAP.TXT");
+    Remote("text before\r\n");
+    pane_->WaitFor("text before");
+    RemoteProgram sender(master_, remote_, {"sz", "BIG.BIN", "A.TXT", "B.TXT"});
+    EXPECT_EQ(sender.Finished(), 0) << ReadFileBytes(remote_ / "remote.err");
+    tmux_.WaitFor(pane_->name, "arrived>", 20);
+    ExpectAll(dir_, "sz on the remote");
+    Remote("text after\r\n");
+    pane_->WaitFor("text after");
+    EndAndWait();
+    // Neither the transfer's bytes nor its start are in the capture.
+    EXPECT_EQ(ReadFileBytes(dir_ / "CAP.TXT"), "text before\r\ntext after\r\n\x1a");
+}
+
+TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
+    struct Case {
+        std::vector<std::string> sendKeys;
+        std::vector<std::string> remoteReceives;
+        std::vector<std::string> receiveKeys;
+        std::vector<std::string> remoteSends;
+        bool oneFile;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"s", "z", "*.*"}, {"rz"}, {"r", "z"}, {"sz", "BIG.BIN", "A.TXT", "B.TXT"}, false},
+             {{"s", "y", "*.*"}, {"rb"}, {"r", "y"}, {"sb", "BIG.BIN", "A.TXT", "B.TXT"}, false},
+             {{"s", "x", "big.bin"},
+              {"rx", "BIG.BIN"},
+              {"r", "x", "BIG.BIN"},
+              {"sx", "BIG.BIN"},
+              true},
+         }) {
+        std::filesystem::remove_all(remote_);
+        std::filesystem::create_directory(remote_);
+        for (const auto& [name, bytes] : files_) {
+            std::filesystem::remove(dir_ / name);
+        }
+        if (c.oneFile) {
+            files_.resize(1);
+        }
+        WriteAll(dir_);
+        Start("COM1:115200,N,8,1");
+        Connect();
+        RemoteProgram receiver(master_, remote_, c.remoteReceives);
+        Transfer(c.sendKeys);
+        EXPECT_EQ(receiver.Finished(), 0)
+            << c.remoteReceives[0] << ReadFileBytes(remote_ / "remote.err");
+        tmux_.WaitFor(pane_->name, "sent>", 20);
+        ExpectAll(remote_, c.remoteReceives[0]);
+
+        for (const auto& [name, bytes] : files_) {
+            std::filesystem::remove(dir_ / name);
+        }
+        Transfer(c.receiveKeys);
+        RemoteProgram sender(master_, remote_, c.remoteSends);
+        EXPECT_EQ(sender.Finished(), 0)
+            << c.remoteSends[0] << ReadFileBytes(remote_ / "remote.err");
+        tmux_.WaitFor(pane_->name, "arrived>", 20);
+        // XMODEM pads the last block: the file is the sent one and then padding.
+        for (const auto& [name, bytes] : files_) {
+            std::string got = ReadFileBytes(dir_ / name);
+            EXPECT_TRUE(got.substr(0, bytes.size()) == bytes) << c.remoteSends[0] << " " << name;
+        }
+        pane_->Keys({"h", "i"});
+        EXPECT_EQ(ReadLine(2), "hi");
+        EndAndWait();
+    }
+}
+
+// A header in plain text starts nothing lasting: the terminal goes on and shows what came.
+TEST_F(Transfers, AFalseStartGivesUpAndTheTextIsShown) {
+    Start();
+    CaptureInto("CAP.TXT");
+    Remote(
+        "look: **\x18"
+        "B00 and then text\r\n");
+    std::string screen = tmux_.WaitFor(pane_->name, "and then text", 10);
+    pane_->Keys({"o", "k"});
+    EXPECT_NE(ReadLine(100, 5000).find("ok"), std::string::npos);
+    EndAndWait();
+    std::string capture = ReadFileBytes(dir_ / "CAP.TXT");
+    EXPECT_NE(capture.find("and then text\r\n"), std::string::npos) << capture;
+    EXPECT_EQ(capture.rfind("look: ", 0), 0u) << capture;
+}
+
+}  // namespace transfers
 
 }  // namespace

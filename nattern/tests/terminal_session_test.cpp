@@ -104,14 +104,19 @@ TEST(ShowChar, ColoursBySourceAndCarriageReturns) {
     EXPECT_EQ(disk.con.screen().attribute(), MakeAttribute(7, 0));  // set back afterwards
 }
 
+// The same numbers in every run, from a seed.
+struct Numbers {
+    uint32_t state;
+    uint32_t operator()() {
+        state = state * 1103515245 + 12345;
+        return state >> 16;
+    }
+};
+
 // A run shown at once leaves the screen as the same bytes shown one after another do, however
 // many of its lines scroll away.
 TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
-    uint32_t state = 7;
-    auto next = [&state] {
-        state = state * 1103515245 + 12345;
-        return state >> 16;
-    };
+    Numbers next{7};
     const std::string alphabet = "abcdefgh \r\r\n\b\x7f\t\x07\xb0";
     for (int round = 0; round < 230; ++round) {
         std::string run;
@@ -154,6 +159,68 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
         }
         EXPECT_EQ(whole.con.Row(), byByte.con.Row());
         EXPECT_EQ(whole.con.Column(), byByte.con.Column());
+    }
+}
+
+// A received block shown at once leaves the screen, the colours, the cursor and the rows that
+// scrolled away as the same bytes shown one after another do, in each display mode and while a
+// file goes out (when the remote's carriage returns are not shown).
+TEST(ShowReceived, ABlockLeavesTheScreenAsByteAfterByteWould) {
+    Numbers next{11};
+    const std::string alphabet = "abcdefgh \r\r\n\b\x7f\t\x07\x0c\x1c\x1d\x11\x13\x1f\xb0\xff";
+    for (int round = 0; round < 200; ++round) {
+        std::string block;
+        size_t length = next() % 3000;
+        for (size_t i = 0; i < length; ++i) {
+            block.push_back(round % 4 == 0 && next() % 2 ? static_cast<char>(next() % 256)
+                                                         : alphabet[next() % alphabet.size()]);
+        }
+        int row = 1 + static_cast<int>(next() % 25);
+        int column = 1 + static_cast<int>(next() % 80);
+        NatternHarness whole;
+        NatternHarness byByte;
+        std::vector<std::string> scrolled[2];
+        int which = 0;
+        for (NatternHarness* h : {&whole, &byByte}) {
+            console::TextScreen& screen = h->con.screen();
+            screen.SetFixedBottomRow(round % 5 != 1);
+            std::vector<std::string>& rows = scrolled[which++];
+            screen.onScrolledOff = [&rows](const uint8_t* cells) {
+                rows.emplace_back(reinterpret_cast<const char*>(cells), 160);
+            };
+            h->con.SetColour(2, 0);
+            h->con.Write("an old screen");
+            h->con.Locate(row, column);
+            h->n.terminal.Source = CharSource::kModem;
+            h->n.terminal.Sending = round % 3 == 1;
+            h->n.LineSettings.DebugMode = round % 7 == 3 ? DebugKind::kOn : DebugKind::kOff;
+            h->n.terminal.MaskNext = round % 11 == 5;
+        }
+        EXPECT_EQ(ShowReceived(whole.n, block), Flow::GoOn());
+        for (char c : block) {
+            auto code = static_cast<uint8_t>(c);
+            if (code == 8 || code == 127) {
+                ScreenBackspace(byByte.con);
+            } else {
+                EXPECT_EQ(ShowChar(byByte.n, code), Flow::GoOn());
+            }
+        }
+        for (int offset = 0; offset < console::TextScreen::kBytes; ++offset) {
+            ASSERT_EQ(whole.con.screen().PeekByte(offset), byByte.con.screen().PeekByte(offset))
+                << "round " << round << " offset " << offset;
+        }
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
+        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
+        EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
+            << "round " << round;
+        EXPECT_EQ(whole.n.terminal.MaskNext, byByte.n.terminal.MaskNext) << "round " << round;
+        // What comes next lands where it would: the carriage return before it is remembered.
+        whole.con.Write("\nz");
+        byByte.con.Write("\nz");
+        EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
+                  byByte.con.screen().RowText(byByte.con.Row()))
+            << "round " << round;
     }
 }
 

@@ -1,0 +1,25 @@
+#include "nattern/zmodem_start.h"
+
+namespace nattern {
+
+std::optional<ZmodemStart::Found> ZmodemStart::Find(std::string_view block) {
+    for (size_t i = 0; i < block.size(); ++i) {
+        char c = block[i];
+        if (c == kHeader[matched_]) {
+            ++matched_;
+        } else if (c == '*') {
+            // Of a run of stars the last two begin the header.
+            matched_ = matched_ == 2 ? 2 : 1;
+        } else {
+            matched_ = 0;
+        }
+        if (matched_ == kHeader.size()) {
+            matched_ = 0;
+            // The header's first bytes may have come in an earlier block.
+            return Found{i + 1 >= kHeader.size() ? i + 1 - kHeader.size() : 0, i + 1};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace nattern
