@@ -261,9 +261,12 @@ INSTANTIATE_TEST_SUITE_P(Causes, PrinterFailure,
 // time-out, and meanwhile the stop key and the signals that end the program are acted on at once.
 class SlowPrinter : public CompanyFilesSession {
   protected:
+    // Long enough that a wait for the command shows plainly, even on a busy machine.
+    static constexpr int kCommandSeconds = 40;
+    static constexpr int kSoonerThanTheCommand = kCommandSeconds / 2;
     // Account 9990 added, then the balance sheet printed to a command that never reads.
     void PrintWhileTheCommandSleeps(const std::string& run = "run") {
-        ToMainMenu(run, "acme", {"LPT1=|sleep 40"});
+        ToMainMenu(run, "acme", {"LPT1=|sleep " + std::to_string(kCommandSeconds)});
         tmux_.Keys(run, {"4"});
         tmux_.WaitFor(run, "Account Number:");
         tmux_.Keys(run, {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
@@ -281,9 +284,9 @@ class SlowPrinter : public CompanyFilesSession {
 TEST_F(SlowPrinter, EscStopsTheReportWhileTheCommandRuns) {
     PrintWhileTheCommandSleeps();
     tmux_.Keys("run", {"Escape"});
-    tmux_.WaitFor("run", "M A I N", 2);
+    tmux_.WaitFor("run", "M A I N", kSoonerThanTheCommand);
     tmux_.Keys("run", {"0"});
-    tmux_.WaitFor("run", "exit-status=0", 3);
+    tmux_.WaitFor("run", "exit-status=0", kSoonerThanTheCommand);
     ExpectTheChartSaved();
 }
 
@@ -292,7 +295,7 @@ TEST_F(SlowPrinter, ASignalEndsTheRunAtOnceWithTheChartSaved) {
         std::string run = std::string("run-") + sigabbrev_np(signal);
         PrintWhileTheCommandSleeps(run);
         kill(tmux_.ProgramPid(run), signal);
-        tmux_.WaitFor(run, "exit-status=" + std::to_string(128 + signal), 2);
+        tmux_.WaitFor(run, "exit-status=" + std::to_string(128 + signal), kSoonerThanTheCommand);
         ExpectTheChartSaved();
         Write("ACME.GL2", FormatChart(kChart));
     }
@@ -300,7 +303,7 @@ TEST_F(SlowPrinter, ASignalEndsTheRunAtOnceWithTheChartSaved) {
 
 TEST_F(SlowPrinter, ACommandThatDoesNotFinishTimesOutAsError24) {
     PrintWhileTheCommandSleeps();
-    std::string screen = tmux_.WaitFor("run", "exit-status=1", 20);
+    std::string screen = tmux_.WaitFor("run", "exit-status=1");
     EXPECT_NE(screen.find("Unrecoverable Error 24 In Line"), std::string::npos) << screen;
     EXPECT_NE(screen.find("did not finish within"), std::string::npos) << screen;
     ExpectTheChartSaved();

@@ -897,7 +897,7 @@ TEST_F(Transfers, AZmodemSenderOnTheRemoteStartsAReceiveByItself) {
     pane_->WaitFor("text before");
     RemoteProgram sender(master_, remote_, {"sz", "BIG.BIN", "A.TXT", "B.TXT"});
     EXPECT_EQ(sender.Finished(), 0) << ReadFileBytes(remote_ / "remote.err");
-    tmux_.WaitFor(pane_->name, "arrived>", 20);
+    tmux_.WaitFor(pane_->name, "arrived>");
     ExpectAll(dir_, "sz on the remote");
     Remote("text after\r\n");
     pane_->WaitFor("text after");
@@ -938,7 +938,7 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         Transfer(c.sendKeys);
         EXPECT_EQ(receiver.Finished(), 0)
             << c.remoteReceives[0] << ReadFileBytes(remote_ / "remote.err");
-        tmux_.WaitFor(pane_->name, "sent>", 20);
+        tmux_.WaitFor(pane_->name, "sent>");
         ExpectAll(remote_, c.remoteReceives[0]);
 
         for (const auto& [name, bytes] : files_) {
@@ -948,7 +948,7 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         RemoteProgram sender(master_, remote_, c.remoteSends);
         EXPECT_EQ(sender.Finished(), 0)
             << c.remoteSends[0] << ReadFileBytes(remote_ / "remote.err");
-        tmux_.WaitFor(pane_->name, "arrived>", 20);
+        tmux_.WaitFor(pane_->name, "arrived>");
         // XMODEM pads the last block: the file is the sent one and then padding.
         for (const auto& [name, bytes] : files_) {
             std::string got = ReadFileBytes(dir_ / name);
@@ -967,7 +967,7 @@ TEST_F(Transfers, AFalseStartGivesUpAndTheTextIsShown) {
     Remote(
         "look: **\x18"
         "B00 and then text\r\n");
-    std::string screen = tmux_.WaitFor(pane_->name, "and then text", 10);
+    std::string screen = tmux_.WaitFor(pane_->name, "and then text");
     pane_->Keys({"o", "k"});
     EXPECT_NE(ReadLine(100, 5000).find("ok"), std::string::npos);
     EndAndWait();
