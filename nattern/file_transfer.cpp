@@ -36,6 +36,9 @@ constexpr auto kFalseStartWait = std::chrono::seconds(4);
 // What the line brought during an automatic receive is kept this far, to be shown after a
 // false start.
 constexpr size_t kMostKeptForFalseStart = 65536;
+// How much of the line is taken in one look, and held for a helper that is slow to read.
+constexpr int kMostBuffersAtOnce = 64;
+constexpr size_t kMostAhead = 1 << 20;
 // The cancel of the protocols: eight CAN, then as many backspaces to rub them out.
 constexpr std::string_view kCancel = "\x18\x18\x18\x18\x18\x18\x18\x18\b\b\b\b\b\b\b\b";
 
@@ -136,17 +139,23 @@ Outcome Relay(Nattern& n, const Transfer& t) {
             break;
         }
         // From the line to the helper.
-        try {
-            if (n.line.Waiting() > 0) {
+        // All that waits, a buffer at a time, before the next wait: a fast line fills the
+        // buffer many times between two looks.
+        for (int buffers = 0; buffers < kMostBuffersAtOnce && toHelper.size() < kMostAhead;
+             ++buffers) {
+            try {
+                if (n.line.Waiting() == 0) {
+                    break;
+                }
                 std::string bytes = n.line.Take(serial::kReceiveBufferSize);
                 o.bytes += static_cast<long long>(bytes.size());
                 if (t.automatic && o.fromLine.size() < kMostKeptForFalseStart) {
                     o.fromLine += bytes;
                 }
                 toHelper += bytes;
+            } catch (const Failure&) {
+                // An overrun or a line error: the protocol finds the damage and sends again.
             }
-        } catch (const Failure&) {
-            // An overrun or a line error: the protocol finds the damage and sends again.
         }
         if (!toHelper.empty()) {
             ssize_t written = write(helper.input(), toHelper.data(), toHelper.size());

@@ -28,6 +28,9 @@ struct Nattern {
     // A ZMODEM sender on the remote starts a receive by itself; the start is looked for here.
     bool zmodemAutoReceive = true;
     ZmodemStart zmodemStart;
+    // A sender's "rz" and carriage return at the end of a block, until the block after it shows
+    // whether a transfer starts.
+    std::string wakeUpHeld;
     nattern::LineSettings LineSettings;
     TerminalState terminal;
     FileSlot TransferFile;

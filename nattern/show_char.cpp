@@ -123,7 +123,9 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
                  n.LineSettings.DebugMode == DebugKind::kOff;
     if (plain) {
         SetSourceColour(n.con, n.terminal.Source);
-        if (size_t away = ScrolledAway(n.con.screen(), bytes)) {
+        // Lines kept for a review must be drawn to scroll into it.
+        size_t away = n.con.screen().onScrolledOff ? 0 : ScrolledAway(n.con.screen(), bytes);
+        if (away > 0) {
             n.con.Locate(console::TextScreen::kRows - 1, 1);
             bytes.remove_prefix(away);
         }

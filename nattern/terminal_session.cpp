@@ -150,27 +150,33 @@ Flow Receive(Nattern& n, bool& busy) {
     if (!taken.GoesOn() || !block) {
         return taken;
     }
-    std::optional<ZmodemStart::Found> zmodem;
-    if (n.zmodemAutoReceive) {
-        zmodem = n.zmodemStart.Find(*block);
-    }
-    if (!zmodem) {
+    if (!n.zmodemAutoReceive) {
         return TakeInReceived(n, *block);
     }
-    // What came before the transfer is the remote's text; the transfer is neither shown nor
-    // captured.
-    std::string_view before = std::string_view(*block).substr(0, zmodem->begin);
     // A sender starts with the command that would start a receiver in a shell: that is its
-    // own, not the remote's text.
+    // own, not the remote's text. At the end of a block it waits to see what follows.
     constexpr std::string_view kWakeUp = "rz\r";
-    if (before.size() >= kWakeUp.size() &&
-        before.substr(before.size() - kWakeUp.size()) == kWakeUp) {
-        before.remove_suffix(kWakeUp.size());
+    std::string bytes = n.wakeUpHeld + *block;
+    n.wakeUpHeld.clear();
+    std::optional<ZmodemStart::Found> zmodem = n.zmodemStart.Find(*block);
+    if (zmodem) {
+        zmodem->begin += bytes.size() - block->size();
+        zmodem->end += bytes.size() - block->size();
     }
-    if (Flow flow = TakeInReceived(n, before); !flow.GoesOn()) {
+    std::string_view before =
+        std::string_view(bytes).substr(0, zmodem ? zmodem->begin : bytes.size());
+    bool endsInWakeUp =
+        before.size() >= kWakeUp.size() && before.substr(before.size() - kWakeUp.size()) == kWakeUp;
+    if (endsInWakeUp) {
+        before.remove_suffix(kWakeUp.size());
+        if (!zmodem) {
+            n.wakeUpHeld = kWakeUp;
+        }
+    }
+    if (Flow flow = TakeInReceived(n, before); !flow.GoesOn() || !zmodem) {
         return flow;
     }
-    return ReceiveByZmodem(n, std::string(ZmodemStart::kHeader) + block->substr(zmodem->end));
+    return ReceiveByZmodem(n, std::string(ZmodemStart::kHeader) + bytes.substr(zmodem->end));
 }
 
 }  // namespace
@@ -189,6 +195,11 @@ Flow TakeInReceived(Nattern& n, std::string_view block) {
         if (!written.GoesOn()) {
             return written;
         }
+    }
+    if (!n.view) {
+        // Outside a session (a transfer's leftovers), a view for the moment draws them.
+        TerminalView view(n);
+        return view.ShowReceived(block);
     }
     return n.view->ShowReceived(block);
 }

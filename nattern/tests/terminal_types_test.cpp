@@ -210,6 +210,21 @@ TEST_P(EachTerminalType, ASendAndItsPacingGoOnDuringTheReview) {
     EXPECT_EQ(h.Text(25, 1, 9), "[F1] rese");
 }
 
+TEST(TerminalTypes, TheEchoOfALongSendReachesTheReview) {
+    NatternHarness h;
+    h.n.LineSettings.XonChar = 0;
+    h.WriteFile("LONG.TXT", NumberedLines(1, 60));
+    h.Connect();
+    h.n.TransferFile.OpenForReading("LONG.TXT");
+    h.n.terminal.SendFileName = "LONG.TXT";
+    h.device.PressExtended(scan::kF6).Pass(0.5).PressExtended(scan::kF3).PressExtended(scan::kHome);
+    RunSession(h);
+    EXPECT_EQ(h.line.sent, NumberedLines(1, 60));
+    EXPECT_NE(h.Row(1).find("COMMUNICATION"), std::string::npos);
+    EXPECT_EQ(h.Text(2, 1, 18), " <Send on> line 1 ");
+    EXPECT_EQ(h.Text(3, 1, 7), "line 2 ");
+}
+
 // Random bytes from the remote in a session: no crash and no hang, the legend still on row 25
 // and the cursor on the terminal's rows.
 TEST_P(EachTerminalType, RandomBytesFromTheRemoteKeepTheScreen) {

@@ -79,24 +79,20 @@ class ReferenceVt : public ::testing::Test {
     }
 
     // tmux's rendering of the bytes, written raw into its pane (no output processing, no echo
-    // of the answers it gives). tmux takes the bytes in its own time and in their order: the
-    // title set after them shows that it has drawn them all.
+    // of the answers it gives). The window title set after them tells that tmux has taken them
+    // all in.
     Rendering Reference(const fs::path& recording, const std::string& name) {
-        std::string drawnTitle = "recording-drawn-" + name;
+        std::string mark = "drawn-" + name;
         tmux_.StartCommand(name,
                            "stty -opost -echo; cat '" + recording.string() + "'; printf '\\033]2;" +
-                               drawnTitle + "\\033\\\\'; exec sleep 60",
+                               mark + "\\007'; exec sleep 60",
                            24);
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        bool drawn = false;
-        while (!drawn && std::chrono::steady_clock::now() < end) {
-            drawn = tmux_.Tmux({"display-message", "-p", "-t", name, "#{pane_title}"}) ==
-                    drawnTitle + "\n";
-            if (!drawn) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
+        std::string title;
+        for (int i = 0; i < 400 && title != mark + "\n"; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            title = tmux_.Tmux({"display-message", "-p", "-t", name, "#{pane_title}"});
         }
-        EXPECT_TRUE(drawn) << "tmux never drew the whole recording";
+        EXPECT_EQ(title, mark + "\n") << "the pane never took the recording in";
         std::string capture = tmux_.Tmux({"capture-pane", "-p", "-e", "-N", "-t", name});
         Rendering r;
         RenderCapture(r, capture);
