@@ -126,6 +126,8 @@ TEST(VtScreenTest, SequencesInCellsAndCursorOut) {
          1,
          "a",
          {1, 2}},
+        {"repeat", "ab\x1b[3bc", 1, "abbbbc", {1, 7}},
+        {"repeat stops at the row's end", std::string(78, '-') + "\x1b[3bx", 2, "x", {2, 2}},
         {"DEL ignored",
          "a\x7f"
          "b",

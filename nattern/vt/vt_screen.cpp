@@ -52,6 +52,7 @@ void VtScreen::SetDefaults() {
     cursorVisible_ = true;
     alternate_ = false;
     utf8_.Abandon();
+    lastGlyph_ = 0;
     UpdateAttribute();
 }
 
@@ -151,6 +152,8 @@ void VtScreen::PutGlyph(uint8_t glyph, int width) {
     if (insert_) {
         InsertCells(width);
     }
+    lastGlyph_ = glyph;
+    lastWidth_ = width;
     uint8_t* cell = Cell(cursor_.row, cursor_.column);
     cell[0] = glyph;
     cell[1] = attribute_;
@@ -618,6 +621,14 @@ void VtScreen::CsiDispatch(const Sequence& s) {
             break;
         case 'Z':
             BackTab(s.Count(0));
+            break;
+        case 'b':
+            // The last character again, to the end of the row at most, as the reference VT does.
+            if (lastGlyph_ != 0) {
+                for (int k = std::min(s.Count(0), kColumns - cursor_.column); k > 0; --k) {
+                    PutGlyph(lastGlyph_, lastWidth_);
+                }
+            }
             break;
         case 'c':
             if (s.Param(0, 0) == 0) {

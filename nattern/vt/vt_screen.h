@@ -142,6 +142,9 @@ class VtScreen final : public Actions {
     bool alternate_ = false;
     std::array<uint8_t, kRows * kColumns * 2> mainCells_{};
     Cursor alternateSaved_;
+    // The last character drawn, for CSI b (repeat).
+    uint8_t lastGlyph_ = 0;
+    int lastWidth_ = 1;
     int placedRow_ = 0;
     int placedColumn_ = 0;
     Utf8Decoder utf8_;
