@@ -36,7 +36,7 @@ TEST(FileName, SplitsAtTheLastDotAndKnowsTheEightThreeForm) {
         const char* name;
         const char* part;
         const char* extension;
-        bool eight_three;
+        bool eightThree;
     };
     for (const Case& c : {
              Case{"NOTES.TXT", "NOTES", "TXT", true},
@@ -52,7 +52,7 @@ TEST(FileName, SplitsAtTheLastDotAndKnowsTheEightThreeForm) {
         const NameFields fields = SplitExtension(c.name);
         EXPECT_EQ(fields.name, c.part) << c.name;
         EXPECT_EQ(fields.extension, c.extension) << c.name;
-        EXPECT_EQ(IsEightThree(c.name), c.eight_three) << c.name;
+        EXPECT_EQ(IsEightThree(c.name), c.eightThree) << c.name;
     }
 }
 

@@ -16,6 +16,7 @@ constexpr int kLiveRows = 24;
 // What may wait while the review is open; past it the live screen comes back, so that nothing
 // received is lost and memory stays bounded.
 constexpr size_t kMostWaiting = 1 << 20;
+constexpr console::Millis kBellGap = 10;
 
 constexpr std::string_view kReviewLegend =
     "[PgUp] [PgDn] [Up] [Down] [Home] [End] move / [Esc] or [F3] back";
@@ -109,8 +110,11 @@ Flow TerminalView::DrawEmulated(const Waiting& w) {
     Masked(bytes);
     emulator_->Feed(bytes);
     vt::VtScreen& screen = emulator_->screen();
-    for (int bells = screen.TakeBells(); bells > 0; --bells) {
+    // A bell sounds far longer than a frame: those that come faster ring as one, instead of a
+    // write to the terminal each.
+    if (screen.TakeBells() > 0 && (!rungAt_ || n_.con.Now() - *rungAt_ >= kBellGap)) {
         n_.con.Beep();
+        rungAt_ = n_.con.Now();
     }
     Flow echoed = std::exchange(echoed_, Flow::GoOn());
     std::string answers = screen.TakeAnswers();

@@ -69,6 +69,8 @@ class TerminalView {
     size_t waitingBytes_ = 0;
     // How the program goes on after a printer echo of the emulator's lines that failed.
     Flow echoed_ = Flow::GoOn();
+    // When the emulator's bell rang last.
+    std::optional<console::Millis> rungAt_;
 };
 
 }  // namespace nattern

@@ -11,6 +11,8 @@ when the program ends.
 
 Commands come one a line on the FIFO DIR/cmd, answers one a line on the FIFO DIR/reply:
 
+  source DATA FILE    writes the bytes of DATA to the line as fast as it takes them, then waits
+                      until FILE holds at least as many bytes; answers "WRITTEN_NS WHOLE_NS"
   source DATA FILE TAKEN WHOLE [KEY...]
                       writes the bytes of DATA to the line as fast as it takes them; waits until
                       the program has read as many bytes and FILE holds at least TAKEN (or, with
@@ -106,6 +108,7 @@ class Line:
     def source(self, data_path, capture_path, taken, whole, keys, program):
         with open(data_path, "rb") as f:
             data = f.read()
+        whole = whole or len(data)
         view = memoryview(data)
         os.set_blocking(self.master, False)
         # A program that holds bytes before it writes them has read the whole stream once it
@@ -149,7 +152,7 @@ class Line:
                 grew_at = time.monotonic()
         # The wait for the writes to settle is no part of the program's time.
         whole_at = now_ns() - (keys_at - taken_at)
-        return f"{written - start} {taken_at - start} {whole_at - start}"
+        return written - start, taken_at - start, whole_at - start
 
     def sink(self, data_path, answer):
         with open(data_path, "rb") as f:
@@ -262,9 +265,13 @@ def serve(directory, line, program):
             replies.flush()
 
         def answer_request(words, request):
-            if words[0] == "source" and len(words) >= 5:
+            if words[0] == "source" and len(words) == 3:
+                times = line.source(words[1], words[2], "0", 0, b"", program)
+                answer(times if isinstance(times, str) else f"{times[0]} {times[2]}")
+            elif words[0] == "source" and len(words) >= 5:
                 keys = key_bytes(words[5:])
-                answer(line.source(words[1], words[2], words[3], int(words[4]), keys, program))
+                times = line.source(words[1], words[2], words[3], int(words[4]), keys, program)
+                answer(times if isinstance(times, str) else " ".join(map(str, times)))
             elif words[0] == "sink" and len(words) == 2:
                 answer(line.sink(words[1], answer))
             elif words[0] == "keys" and len(words) == 3 and program:

@@ -12,11 +12,6 @@
 namespace ledger {
 namespace {
 
-std::string BaseName(const std::string& path) {
-    size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 // The chart written whole under `path`, replacing an older saved copy; "" when done, else why not.
 std::string WriteSavedCopy(const std::string& path, const std::string& bytes,
                            const FileAccess& mode) {
@@ -74,7 +69,7 @@ std::string RescueChangedChart(CompanyBooks& books, bool inPlaceFailed) {
     const char* home = std::getenv("HOME");
     if (home && *home) {
         std::string inHome =
-            SavedChartPath(std::string(home) + "/" + BaseName(chartPath), UserName());
+            SavedChartPath(std::string(home) + "/" + BaseNameOf(chartPath), UserName());
         if (WriteSavedCopy(inHome, bytes, mode).empty()) {
             return "the changed chart of accounts could not be saved in " + books.files.ChartFile +
                    " (" + why + ") nor beside it (" + refusal + "); it is saved as " + inHome;

@@ -13,6 +13,7 @@
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/scratch_directory_test_support.h"
+#include "ledger/data/transactions.h"
 
 namespace ledger {
 namespace {
@@ -405,6 +406,48 @@ TEST_F(CompanyFilesOnDisk, TheBackupIsReplacedWithoutAMomentWithoutOne) {
     SaveChart(next);
     EXPECT_EQ(dir.Read("~ACME.GL2"), chart);
     EXPECT_EQ(dir.FileCount(), 4);  // control, chart, backup and lock: the link's name is gone
+}
+
+}  // namespace
+}  // namespace ledger
+
+namespace ledger {
+namespace {
+
+// Another user's link planted under a name the program chooses never leads a write into the
+// file it points at: the transactions file is refused, and the chart's backup and saved copy
+// replace the link itself.
+TEST_F(CompanyFilesOnDisk, APlantedLinkNeverRedirectsAWrite) {
+    dir.Write("ACME.GL1", "Acme\r\n");
+    dir.Write("ACME.GL2", chart);
+    dir.Write("precious.txt", "precious");
+    const std::string victim = (dir.path() / "precious.txt").string();
+    for (const std::string& link :
+         std::vector<std::string>{"ACME.GL3", "~ACME.GL2", "ACME.GL2.saved-" + UserName()}) {
+        std::filesystem::create_symlink(victim, dir.path() / link);
+    }
+    LoadCompany(books, "ACME");
+    try {
+        OpenTransactions(books);
+        WriteTransaction(books, 1, {"1000", "CR", "010126", "", "Sale", "5"});
+        ADD_FAILURE() << "a record went through the link";
+    } catch (const LedgerError& refused) {
+        EXPECT_EQ(refused.number(), error::kBadFileMode);
+        EXPECT_NE(std::string(refused.what()).find("a symbolic link"), std::string::npos)
+            << refused.what();
+    }
+    books.CloseAllFiles();
+    books.chart.Slot(1).AccountName = "Bank";
+    books.ChartChanged = true;
+    SaveChart(books);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "~ACME.GL2"));
+    EXPECT_EQ(dir.Read("~ACME.GL2"), chart);
+    std::filesystem::remove(dir.path() / "ACME.GL2");
+    std::filesystem::create_directory(dir.path() / "ACME.GL2");  // the chart cannot go back
+    books.ChartChanged = true;
+    RescueChangedChart(books, true);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / ("ACME.GL2.saved-" + UserName())));
+    EXPECT_EQ(dir.Read("precious.txt"), "precious");
 }
 
 }  // namespace

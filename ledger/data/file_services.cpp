@@ -223,6 +223,15 @@ void InstallReplacing(const std::string& fresh, const std::string& target,
     SyncDirectoryOf(target);
 }
 
+std::string BaseNameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? "./" : path.substr(0, cut + 1);
+}
+
 void SyncDirectoryOf(const std::string& path) {
     size_t cut = path.find_last_of('/');
     std::string directory = cut == std::string::npos ? "." : path.substr(0, cut + 1);

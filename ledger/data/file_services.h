@@ -66,6 +66,10 @@ void RenameIntoPlace(const std::string& fresh, const std::string& target, int st
 void InstallReplacing(const std::string& fresh, const std::string& target,
                       const std::string& backup, int step);
 
+// The last component of a path, and the directory that holds it ("./" for a bare name).
+std::string BaseNameOf(const std::string& path);
+std::string DirectoryOf(const std::string& path);
+
 // Makes renames and new names in the directory of `path` durable.
 void SyncDirectoryOf(const std::string& path);
 

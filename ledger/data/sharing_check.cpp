@@ -9,11 +9,6 @@
 namespace ledger {
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-    size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? "." : path.substr(0, cut + 1);
-}
-
 // A file there that this user does not own, in a sticky directory this user does not own
 // either: a rename over it is refused.
 bool OwnedByAnother(const std::string& formed, const struct stat& directory) {

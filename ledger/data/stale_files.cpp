@@ -18,16 +18,6 @@ namespace {
 
 constexpr size_t kSuffixLength = 6;  // the XXXXXX of mkstemp
 
-std::string BaseName(const std::string& path) {
-    size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string DirectoryOf(const std::string& path) {
-    size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? "./" : path.substr(0, cut + 1);
-}
-
 // `name` is one of the stems, a dot and six letters or digits.
 bool IsTemporaryOf(const std::string& name, const std::vector<std::string>& stems) {
     if (name.size() <= kSuffixLength + 1) {
@@ -50,12 +40,12 @@ void RemoveStaleTemporaries(const CompanyFiles& files) {
         !ResolveFileName(files.ChartBackupFile, backupPath)) {
         return;
     }
-    std::string chart = BaseName(chartPath);
-    const std::vector<std::string> stems = {chart, BaseName(PostedChartPath(chart)),
-                                            BaseName(SavedChartPath(chart, UserName())),
-                                            BaseName(backupPath)};
+    std::string chart = BaseNameOf(chartPath);
+    const std::vector<std::string> stems = {chart, BaseNameOf(PostedChartPath(chart)),
+                                            BaseNameOf(SavedChartPath(chart, UserName())),
+                                            BaseNameOf(backupPath)};
     // The files of the family itself are never taken for temporaries.
-    const std::vector<std::string> kept = {BaseName(PostedChartPath(chart))};
+    const std::vector<std::string> kept = {BaseNameOf(PostedChartPath(chart))};
     std::string directory = DirectoryOf(chartPath);
     DIR* dir = opendir(directory.c_str());
     if (!dir) {

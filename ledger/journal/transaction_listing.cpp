@@ -1,6 +1,7 @@
 #include "ledger/journal/transaction_listing.h"
 
 #include <string>
+#include <vector>
 
 #include "ledger/data/record_view.h"
 #include "ledger/data/transactions.h"
@@ -20,12 +21,15 @@ std::string Blanks(int count) {
     return std::string(static_cast<size_t>(count), ' ');
 }
 
-// The line of record k, read where it lies in the file; its amount goes to the totals.
+// The line of record k, read where it lies in the file; its amount goes to the totals. Built in
+// one buffer, each number through the one-value picture: a long listing prints one per record.
 std::string ListingLine(const RecordView& records, int k, int account,
                         const std::string& accountName, ListingTotals& totals) {
-    std::string line = FormatPicture("####", {static_cast<double>(k)});
+    std::string line;
+    line.reserve(128);
+    line += FormatPicture("####", static_cast<double>(k));
     line += "  ";
-    line += FormatPicture("####", {static_cast<double>(account)});
+    line += FormatPicture("####", static_cast<double>(account));
     line += "  ";
     AppendDateText(line, records.Field(k, kDatePlace));
     line += "  ";
@@ -38,29 +42,57 @@ std::string ListingLine(const RecordView& records, int k, int account,
     double amount = records.Amount(k);
     if (amount < 0) {
         totals.negative += amount;
-        line += Blanks(14) + FormatPicture("##,###,###.##-", {amount / 100});
+        line.append(14, ' ');
+        line += FormatPicture("##,###,###.##-", amount / 100);
     } else {
         totals.positive += amount;
-        line += FormatPicture("##,###,###.##", {amount / 100}) + Blanks(15);
+        line += FormatPicture("##,###,###.##", amount / 100);
+        line.append(15, ' ');
     }
-    return line + "  " + accountName;
+    line += "  ";
+    line += accountName;
+    return line;
 }
 
-const std::string& AccountNameOf(const ChartOfAccounts& chart, int number) {
-    static const std::string kNoName;
-    int slot = FindAccount(chart, number);
-    return slot == 0 ? kNoName : chart.Slot(slot).AccountName;
-}
+// Each account's name as FindAccount finds it, asked once per account number of the file
+// instead of once per record.
+class AccountNames {
+  public:
+    explicit AccountNames(const ChartOfAccounts& chart)
+        : chart_(chart), byNumber_(kNumbers, nullptr) {}
+    const std::string& Of(int number) {
+        if (number <= 0 || number >= kNumbers) {
+            return Find(number);
+        }
+        const std::string*& name = byNumber_[static_cast<size_t>(number)];
+        if (!name) {
+            name = &Find(number);
+        }
+        return *name;
+    }
+
+  private:
+    const std::string& Find(int number) const {
+        static const std::string kNoName;
+        int slot = FindAccount(chart_, number);
+        return slot == 0 ? kNoName : chart_.Slot(slot).AccountName;
+    }
+
+    // Every number an account field can hold above 0.
+    static constexpr int kNumbers = 10000;
+    const ChartOfAccounts& chart_;
+    std::vector<const std::string*> byNumber_;
+};
 
 // The lines of the file; false when Esc stopped the listing.
 bool PrintRecords(ReportRun& run, ListingTotals& totals, console::Console& con) {
     CompanyBooks& books = run.books;
     int count = books.transactions.RecordCount();
     RecordView records(books.transactions);
+    AccountNames names(books.chart);
     for (int k = 1; k <= count; ++k) {
         int account = records.AccountNumber(k);
-        run.printer.PrintLine(
-            ListingLine(records, k, account, AccountNameOf(books.chart, account), totals));
+        run.printer.PrintLine(ListingLine(records, k, account, names.Of(account), totals));
         CountReportLine(run);
         if (StopRequested(con)) {
             return false;

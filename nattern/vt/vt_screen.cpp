@@ -52,6 +52,7 @@ void VtScreen::SetDefaults() {
     cursorVisible_ = true;
     alternate_ = false;
     utf8_.Abandon();
+    lastGlyph_ = 0;
     UpdateAttribute();
 }
 
@@ -129,6 +130,22 @@ void VtScreen::PrintCharacter(char32_t ch) {
     int width = CharWidth(ch);
     if (width > 0) {
         PutGlyph(GlyphFor(ch), width);
+    } else {
+        ComposeWithLast(ch);
+    }
+}
+
+// A combining mark right after a letter makes the accented letter when the code page has it;
+// otherwise it is dropped.
+void VtScreen::ComposeWithLast(char32_t mark) {
+    bool justAfter =
+        lastGlyph_ != 0 && cursor_.row == lastRow_ && cursor_.column == lastColumn_ + lastWidth_;
+    if (!justAfter) {
+        return;
+    }
+    if (uint8_t composed = ComposedGlyph(lastGlyph_, mark)) {
+        Cell(lastRow_, lastColumn_)[0] = composed;
+        lastGlyph_ = composed;
     }
 }
 
@@ -151,6 +168,10 @@ void VtScreen::PutGlyph(uint8_t glyph, int width) {
     if (insert_) {
         InsertCells(width);
     }
+    lastGlyph_ = glyph;
+    lastWidth_ = width;
+    lastRow_ = cursor_.row;
+    lastColumn_ = cursor_.column;
     uint8_t* cell = Cell(cursor_.row, cursor_.column);
     cell[0] = glyph;
     cell[1] = attribute_;
@@ -618,6 +639,14 @@ void VtScreen::CsiDispatch(const Sequence& s) {
             break;
         case 'Z':
             BackTab(s.Count(0));
+            break;
+        case 'b':
+            // The last character again, to the end of the row at most, as the reference VT does.
+            if (lastGlyph_ != 0) {
+                for (int k = std::min(s.Count(0), kColumns - cursor_.column); k > 0; --k) {
+                    PutGlyph(lastGlyph_, lastWidth_);
+                }
+            }
             break;
         case 'c':
             if (s.Param(0, 0) == 0) {

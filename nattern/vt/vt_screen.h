@@ -83,6 +83,7 @@ class VtScreen final : public Actions {
     void PrintVt(std::string_view run);
     void PrintAscii(std::string_view run);
     void PrintCharacter(char32_t ch);
+    void ComposeWithLast(char32_t mark);
     void PutGlyph(uint8_t glyph, int width);
     void StandIns(int count);
 
@@ -142,6 +143,11 @@ class VtScreen final : public Actions {
     bool alternate_ = false;
     std::array<uint8_t, kRows * kColumns * 2> mainCells_{};
     Cursor alternateSaved_;
+    // The last character drawn, for CSI b (repeat).
+    uint8_t lastGlyph_ = 0;
+    int lastWidth_ = 1;
+    int lastRow_ = 0;
+    int lastColumn_ = 0;
     int placedRow_ = 0;
     int placedColumn_ = 0;
     Utf8Decoder utf8_;
