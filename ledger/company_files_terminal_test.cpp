@@ -135,7 +135,7 @@ TEST_P(EndOfPeriodKilled, LeavesTheStateBeforeOrAfter) {
 
     // Closing the period again posts what is still open, and nothing twice.
     tmux_.Keys("next", {"9", "0"});
-    tmux_.WaitFor("next", "exit-status=0", 10);
+    tmux_.WaitFor("next", "exit-status=0");
     EXPECT_EQ(State(), after);
 }
 
@@ -173,14 +173,14 @@ TEST_F(CompanyFilesSession, AnUnbalancedPeriodIsNotClosedAndTheCompanyStillOpens
     tmux_.WaitFor("run", "ERROR! - Transactions out of balance by $ 10.00 - period not closed");
     tmux_.WaitFor("run", "SELECT");
     tmux_.Keys("run", {"0"});
-    tmux_.WaitFor("run", "exit-status=0", 10);
+    tmux_.WaitFor("run", "exit-status=0");
     EXPECT_EQ(State(), open);
 
     ToMainMenu("again");
     EnterOneLine("again", "400", "1000-");
     tmux_.WaitFor("again", "M A I N");
     tmux_.Keys("again", {"9", "0"});
-    tmux_.WaitFor("again", "exit-status=0", 10);
+    tmux_.WaitFor("again", "exit-status=0");
     EXPECT_EQ(
         State()["ACME.GL2"],
         FormatChart(ChartOfAccounts{{{100, 1, 0, "Cash", 1000}, {400, 1, 10, "Sales", -1000}}}));
@@ -205,7 +205,7 @@ TEST_F(CompanyFilesSession, ARecordForAnAccountThatIsNotADetailAccountIsNamed) {
                                 " is not a detail account - period not closed.");
         tmux_.WaitFor(name, "SELECT");
         tmux_.Keys(name, {"0"});
-        tmux_.WaitFor(name, "exit-status=0", 10);
+        tmux_.WaitFor(name, "exit-status=0");
         EXPECT_EQ(State(), before);
     }
 }
@@ -244,7 +244,7 @@ TEST_P(PrinterFailure, EndsTheRunWithTheChangedChartSaved) {
     tmux_.Keys("run", {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
     tmux_.WaitFor("run", "M A I N");
     tmux_.Keys("run", {"6"});
-    std::string screen = tmux_.WaitFor("run", "exit-status=1", 15);
+    std::string screen = tmux_.WaitFor("run", "exit-status=1");
     EXPECT_NE(screen.find("Unrecoverable Error 2"), std::string::npos) << screen;
     EXPECT_NE(screen.find("saved in ACME.GL2"), std::string::npos) << screen;
     ChartOfAccounts changed = kChart;
@@ -262,9 +262,12 @@ INSTANTIATE_TEST_SUITE_P(Causes, PrinterFailure,
 // time-out, and meanwhile the stop key and the signals that end the program are acted on at once.
 class SlowPrinter : public CompanyFilesSession {
   protected:
+    // Long enough that a wait for the command shows plainly, even on a busy machine.
+    static constexpr int kCommandSeconds = 40;
+    static constexpr int kSoonerThanTheCommand = kCommandSeconds / 2;
     // Account 9990 added, then the balance sheet printed to a command that never reads.
     void PrintWhileTheCommandSleeps(const std::string& run = "run") {
-        ToMainMenu(run, "acme", {"LPT1=|sleep 40"});
+        ToMainMenu(run, "acme", {"LPT1=|sleep " + std::to_string(kCommandSeconds)});
         tmux_.Keys(run, {"4"});
         tmux_.WaitFor(run, "Account Number:");
         tmux_.Keys(run, {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
@@ -282,9 +285,9 @@ class SlowPrinter : public CompanyFilesSession {
 TEST_F(SlowPrinter, EscStopsTheReportWhileTheCommandRuns) {
     PrintWhileTheCommandSleeps();
     tmux_.Keys("run", {"Escape"});
-    tmux_.WaitFor("run", "M A I N", 2);
+    tmux_.WaitFor("run", "M A I N", kSoonerThanTheCommand);
     tmux_.Keys("run", {"0"});
-    tmux_.WaitFor("run", "exit-status=0", 3);
+    tmux_.WaitFor("run", "exit-status=0", kSoonerThanTheCommand);
     ExpectTheChartSaved();
 }
 
@@ -293,7 +296,7 @@ TEST_F(SlowPrinter, ASignalEndsTheRunAtOnceWithTheChartSaved) {
         std::string run = std::string("run-") + sigabbrev_np(signal);
         PrintWhileTheCommandSleeps(run);
         kill(tmux_.ProgramPid(run), signal);
-        tmux_.WaitFor(run, "exit-status=" + std::to_string(128 + signal), 2);
+        tmux_.WaitFor(run, "exit-status=" + std::to_string(128 + signal), kSoonerThanTheCommand);
         ExpectTheChartSaved();
         Write("ACME.GL2", FormatChart(kChart));
     }
@@ -316,7 +319,7 @@ TEST_F(SlowPrinter, AFifoWithoutAReaderYieldsToASignal) {
 
 TEST_F(SlowPrinter, ACommandThatDoesNotFinishTimesOutAsError24) {
     PrintWhileTheCommandSleeps();
-    std::string screen = tmux_.WaitFor("run", "exit-status=1", 20);
+    std::string screen = tmux_.WaitFor("run", "exit-status=1");
     EXPECT_NE(screen.find("Unrecoverable Error 24 In Line"), std::string::npos) << screen;
     EXPECT_NE(screen.find("did not finish within"), std::string::npos) << screen;
     ExpectTheChartSaved();
@@ -333,7 +336,7 @@ TEST_F(CompanyFilesSession, ASecondSessionOnTheCompanyIsSentBackToTheCompanyProm
     Open("second");
     tmux_.WaitFor("second", "ERROR! - ACME is in use by another session");
     tmux_.Keys("second", {"other", "Enter"});
-    tmux_.WaitFor("second", "Period Ending:", 10);
+    tmux_.WaitFor("second", "Period Ending:");
     EXPECT_EQ(State(), before);
 
     // The lock goes with the session that held it.
@@ -367,14 +370,14 @@ TEST_F(CompanyFilesSession, WithoutFlockTheLockIsAnOpenFileDescriptionLock) {
     tmux_.WaitFor("first", "exit-status=0");
     tmux_.WaitFor("second", "Enter A Valid Filename");
     tmux_.Keys("second", {"acme", "Enter"});
-    tmux_.WaitFor("second", "Period Ending:", 10);
+    tmux_.WaitFor("second", "Period Ending:");
 }
 
 // Where no lock works the company is refused at the prompt, which stays for another name.
 TEST_F(CompanyFilesSession, WhereNoLockWorksTheCompanyPromptSaysSo) {
     Open("run", "acme", {kWithoutFlock, "LOCK_SHIM_REFUSE_OFD=1"});
     tmux_.WaitFor("run", "ERROR! - ACME cannot be locked on this file system");
-    tmux_.WaitFor("run", "Enter A Valid Filename", 10);
+    tmux_.WaitFor("run", "Enter A Valid Filename");
     tmux_.Keys("run", {"Escape"});
     tmux_.WaitFor("run", "exit-status=0");
     EXPECT_EQ(State()["ACME.GL2"], FormatChart(kChart));
@@ -402,7 +405,7 @@ TEST_F(CompanyFilesSession, TheFirstLineOfAPeriodSyncsTheNewFileAndItsDirectory)
     tmux_.Keys("run", {"Y"});
     tmux_.WaitFor("run", "M A I N");
     tmux_.Keys("run", {"0"});
-    tmux_.WaitFor("run", "exit-status=0", 10);
+    tmux_.WaitFor("run", "exit-status=0");
     TransactionRecord written{"100", "CR", "121526", "X1", "Sale", "5000"};
     EXPECT_EQ(State()["ACME.GL3"], written.ToBytes());
 

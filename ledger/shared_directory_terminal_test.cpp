@@ -87,7 +87,7 @@ class TwoUsers : public ::testing::Test {
         tmux_.Keys(user, {"x"});
         tmux_.WaitFor(user, "Company:");
         tmux_.Keys(user, {"acme", "Enter"});
-        tmux_.WaitFor(user, "Period Ending:", 10);
+        tmux_.WaitFor(user, "Period Ending:");
         tmux_.Keys(user, {"123126", "Enter"});
         tmux_.WaitFor(user, "M A I N");
     }
@@ -128,7 +128,7 @@ TEST_F(TwoUsers, WhatOneUserCreatesTheOtherMayGoOnWriting) {
     AddAccount(first_, "9990");
     EnterLine(first_);
     tmux_.Keys(first_, {"0"});
-    tmux_.WaitFor(first_, "exit-status=0", 10);
+    tmux_.WaitFor(first_, "exit-status=0");
     for (const std::string name : {"ACME.GL2", "ACME.GL3", "ACME.LCK", "~ACME.GL2"}) {
         struct stat st {};
         ASSERT_EQ(stat((dir_ / name).c_str(), &st), 0) << name;
@@ -140,7 +140,7 @@ TEST_F(TwoUsers, WhatOneUserCreatesTheOtherMayGoOnWriting) {
     AddAccount(second_, "9991");
     EnterLine(second_);
     tmux_.Keys(second_, {"0"});
-    std::string screen = tmux_.WaitFor(second_, "exit-status=", 10);
+    std::string screen = tmux_.WaitFor(second_, "exit-status=");
     EXPECT_NE(screen.find("exit-status=0"), std::string::npos) << screen;
     EXPECT_NE(Read("ACME.GL2").find(" 9990 "), std::string::npos);
     EXPECT_NE(Read("ACME.GL2").find(" 9991 "), std::string::npos);
@@ -153,7 +153,7 @@ TEST_F(TwoUsers, ASharedStickyDirectoryIsNamedAtTheCompanyPrompt) {
     Books(01777, 0666);
     ToMainMenu(first_);
     tmux_.Keys(first_, {"0"});
-    tmux_.WaitFor(first_, "exit-status=0", 10);
+    tmux_.WaitFor(first_, "exit-status=0");
 
     tmux_.Start(second_, dir_.string(), LEDGER_BINARY, {"HOME=" + base_.string()},
                 "runuser -u " + second_ + " --");
@@ -164,12 +164,12 @@ TEST_F(TwoUsers, ASharedStickyDirectoryIsNamedAtTheCompanyPrompt) {
     tmux_.WaitFor(second_,
                   "ERROR! - ACME's files belong to another user here: changes cannot "
                   "be saved");
-    tmux_.WaitFor(second_, "Period Ending:", 10);
+    tmux_.WaitFor(second_, "Period Ending:");
     tmux_.Keys(second_, {"123126", "Enter"});
     tmux_.WaitFor(second_, "M A I N");
     AddAccount(second_, "9991");
     tmux_.Keys(second_, {"0"});
-    std::string screen = tmux_.WaitFor(second_, "exit-status=1", 10);
+    std::string screen = tmux_.WaitFor(second_, "exit-status=1");
     EXPECT_NE(screen.find("ACME.GL2.saved-" + second_), std::string::npos) << screen;
     EXPECT_NE(Read("ACME.GL2.saved-" + second_).find(" 9991 "), std::string::npos);
     EXPECT_EQ(Read("ACME.GL2"), FormatChart(kChart));

@@ -177,8 +177,9 @@ TEST_F(PrinterCommandSession, EachReportReachesTheCommandWhenItEnds) {
     Keys({"6"});
     WaitFor("SELECT  ...");
     // The command has had the whole report and ended while the program goes on.
-    std::string jobs;
-    for (int i = 0; i < 200 && jobs.find("end of job") == std::string::npos; ++i) {
+    std::string jobs = Jobs();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (jobs.find("end of job") == std::string::npos && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         jobs = Jobs();
     }

@@ -54,7 +54,7 @@ using testing_support::ReadFileBytes;
 // Whether the condition came true within the time; looked at again every 25 ms, since the
 // program works on its own time.
 template <typename Condition>
-bool Eventually(Condition condition, int milliseconds = 5000) {
+bool Eventually(Condition condition, int milliseconds = 30000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         if (condition()) {
@@ -89,6 +89,9 @@ class NatternOnALine : public ::testing::Test {
         slavePath_ = ttyname(slave_);
     }
     void TearDown() override {
+        // The programs end before the test's side of the line closes: one still running would
+        // take the next pseudo-terminal given the freed name (another test's) for its line.
+        tmux_.Stop();
         if (master_ >= 0) {
             close(master_);
         }
@@ -144,7 +147,7 @@ class NatternOnALine : public ::testing::Test {
     }
 
     // Reads what the program sent until `count` bytes came or the time ran out.
-    std::string ReadLine(size_t count, int milliseconds = 3000) {
+    std::string ReadLine(size_t count, int milliseconds = 30000) {
         std::string bytes;
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (bytes.size() < count && std::chrono::steady_clock::now() < end) {
@@ -269,13 +272,18 @@ TEST_F(NatternOnALine, AThreeLineSendIsPacedByXonAndAnXoffPausesIt) {
     pane_->Keys({"4"});
     pane_->WaitFor("COMMUNICATION BEGINS");
     pane_->Keys({"F6"});
-    EXPECT_EQ(ReadLine(100, 500), "one\r");
+    // Each line, and then nothing more for a while: the send waits for the XON.
+    EXPECT_EQ(ReadLine(4), "one\r");
+    EXPECT_EQ(ReadLine(100, 300), "");
     Remote("\x11");
-    EXPECT_EQ(ReadLine(100, 500), "\ntwo\r");
+    EXPECT_EQ(ReadLine(5), "\ntwo\r");
+    EXPECT_EQ(ReadLine(100, 300), "");
     Remote("\x13\x11");  // an XOFF and the XON after it
-    EXPECT_EQ(ReadLine(100, 500), "\nthree\r");
+    EXPECT_EQ(ReadLine(7), "\nthree\r");
+    EXPECT_EQ(ReadLine(100, 300), "");
     Remote("\x11");
-    EXPECT_EQ(ReadLine(100, 500), "\n");
+    EXPECT_EQ(ReadLine(1), "\n");
+    EXPECT_EQ(ReadLine(100, 300), "");
     pane_->WaitFor("<File 'three.txt' closed -- transmission completed>");
     pane_->WaitFor("<Send off>");
 }
@@ -577,9 +585,9 @@ TEST_F(NatternOnALine, ASendThatTimedOutGoesOnWithoutLosingAByte) {
     pane_->WaitFor("COMMUNICATION BEGINS");
     pane_->Keys({"F6"});
     std::string received = ReadLine(1000);
-    tmux_.WaitFor(pane_->name, "A device timeout error has occurred.", 15);
+    tmux_.WaitFor(pane_->name, "A device timeout error has occurred.");
     pane_->Keys({"Enter"});
-    received += ReadLine(file.size() - received.size(), 20000);
+    received += ReadLine(file.size() - received.size());
     EXPECT_EQ(received.size(), file.size());
     EXPECT_TRUE(received == file);
     pane_->WaitFor("transmission completed");
@@ -598,15 +606,12 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     tmux_.Start(server, dir_.string(), "ser2net", {}, "",
                 "-n -c ser2net.yaml -P " + (dir_ / "ser2net.pid").string());
     // The server is up once it takes a connection.
-    bool up = false;
-    for (int i = 0; i < 200 && !up; ++i) {
+    bool up = Eventually([&] {
         int probe = socket(AF_INET, SOCK_STREAM, 0);
-        up = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        bool taken = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         close(probe);
-        if (!up) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
+        return taken;
+    });
     ASSERT_TRUE(up) << tmux_.Screen(server);
 
     std::string all;
@@ -624,13 +629,11 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
         termios mode = ModeOf(slave_);
         return cfgetospeed(&mode) == B115200 && (mode.c_cflag & CSTOPB) && (mode.c_cflag & PARODD);
     };
-    for (int i = 0; i < 200 && !set(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    EXPECT_TRUE(set());
+    EXPECT_TRUE(Eventually(set));
     Remote(all);
     pane_->WaitFor("<Capture on>");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Two whole records: all of it is in the file before capture goes off.
+    EXPECT_EQ(FileOnceItHolds(dir_ / "CAP.BIN", all).size(), all.size());
     pane_->Keys({"F5"});
     pane_->WaitFor("<Capture off>");
 
@@ -746,9 +749,10 @@ namespace transfers {
 // 8-bit protocol but ZMODEM survives.
 class RemoteProgram {
   public:
+    // `slow`: a slow line, so that a transfer lasts long enough to be stopped.
     RemoteProgram(int master, const std::filesystem::path& directory,
-                  const std::vector<std::string>& words)
-        : master_(master) {
+                  const std::vector<std::string>& words, bool slow = false)
+        : master_(master), slow_(slow) {
         int in[2], out[2];
         EXPECT_EQ(pipe(in), 0);
         EXPECT_EQ(pipe(out), 0);
@@ -793,9 +797,12 @@ class RemoteProgram {
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    void Signal(int signal) { kill(pid_, signal); }
+
   private:
     void Relay() {
         char buffer[65536];
+        size_t most = slow_ ? 1024 : sizeof buffer;
         while (!done_) {
             pollfd ready[2] = {{master_, POLLIN, 0}, {fromProgram_, POLLIN, 0}};
             if (poll(ready, 2, 20) <= 0) {
@@ -812,7 +819,10 @@ class RemoteProgram {
                 }
             }
             if (ready[1].revents & (POLLIN | POLLHUP)) {
-                ssize_t n = read(fromProgram_, buffer, sizeof buffer);
+                if (slow_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ssize_t n = read(fromProgram_, buffer, most);
                 for (ssize_t at = 0; n > 0 && at < n;) {
                     ssize_t w = write(master_, buffer + at, static_cast<size_t>(n - at));
                     if (w < 0 && errno == EAGAIN) {
@@ -833,6 +843,7 @@ class RemoteProgram {
     }
 
     int master_;
+    bool slow_;
     pid_t pid_ = -1;
     int toProgram_ = -1;
     int fromProgram_ = -1;
@@ -852,6 +863,8 @@ class Transfers : public NatternOnALine {
   protected:
     void SetUp() override {
         NatternOnALine::SetUp();
+        // A remote program that ends while the relay still writes to it.
+        signal(SIGPIPE, SIG_IGN);
         if (std::system("command -v rz >/dev/null") != 0) {
             GTEST_SKIP() << "lrzsz is not installed";
         }
@@ -894,7 +907,7 @@ TEST_F(Transfers, AZmodemSenderOnTheRemoteStartsAReceiveByItself) {
     pane_->WaitFor("text before");
     RemoteProgram sender(master_, remote_, {"sz", "BIG.BIN", "A.TXT", "B.TXT"});
     EXPECT_EQ(sender.Finished(), 0) << ReadFileBytes(remote_ / "remote.err");
-    tmux_.WaitFor(pane_->name, "arrived>", 20);
+    tmux_.WaitFor(pane_->name, "arrived>");
     ExpectAll(dir_, "sz on the remote");
     Remote("text after\r\n");
     pane_->WaitFor("text after");
@@ -935,7 +948,7 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         Transfer(c.sendKeys);
         EXPECT_EQ(receiver.Finished(), 0)
             << c.remoteReceives[0] << ReadFileBytes(remote_ / "remote.err");
-        tmux_.WaitFor(pane_->name, "sent>", 20);
+        tmux_.WaitFor(pane_->name, "sent>");
         ExpectAll(remote_, c.remoteReceives[0]);
 
         for (const auto& [name, bytes] : files_) {
@@ -945,7 +958,7 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         RemoteProgram sender(master_, remote_, c.remoteSends);
         EXPECT_EQ(sender.Finished(), 0)
             << c.remoteSends[0] << ReadFileBytes(remote_ / "remote.err");
-        tmux_.WaitFor(pane_->name, "arrived>", 20);
+        tmux_.WaitFor(pane_->name, "arrived>");
         // XMODEM pads the last block: the file is the sent one and then padding.
         for (const auto& [name, bytes] : files_) {
             std::string got = ReadFileBytes(dir_ / name);
@@ -957,6 +970,47 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
     }
 }
 
+// A transfer stopped from either side: the terminal goes on, and no file stands under the
+// name of the one cut short, nor anything of the receive's own directory.
+TEST_F(Transfers, AStoppedTransferLeavesNoFileAndTheTerminalGoesOn) {
+    files_ = {{"LONG.BIN", EveryByteValue(4 << 20)}};
+    WriteAll(remote_);
+    for (bool byTheUser : {true, false}) {
+        Start("COM1:115200,N,8,1");
+        Connect();
+        RemoteProgram sender(master_, remote_, {"sz", "LONG.BIN"}, true);
+        // Under way: part of the file is in the receive's own directory.
+        auto partial = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+                std::error_code error;
+                if (entry.path().filename().string().rfind(".nattern-receive", 0) == 0 &&
+                    std::filesystem::file_size(entry.path() / "LONG.BIN", error) > 0 && !error) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(Eventually(partial, 20000));
+        if (byTheUser) {
+            pane_->Keys({"Escape"});
+            tmux_.WaitFor(pane_->name, "<ZMODEM receive stopped>", 20);
+        } else {
+            sender.Signal(SIGTERM);
+            tmux_.WaitFor(pane_->name, "<ZMODEM receive failed", 20);
+        }
+        EXPECT_NE(sender.Finished(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "LONG.BIN")) << byTheUser;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            EXPECT_EQ(entry.path().filename().string().rfind(".nattern-receive", 0),
+                      std::string::npos)
+                << entry.path();
+        }
+        pane_->Keys({"o", "k"});
+        EXPECT_NE(ReadLine(100, 5000).find("ok"), std::string::npos) << byTheUser;
+        EndAndWait();
+    }
+}
+
 // A header in plain text starts nothing lasting: the terminal goes on and shows what came.
 TEST_F(Transfers, AFalseStartGivesUpAndTheTextIsShown) {
     Start();
@@ -964,7 +1018,7 @@ TEST_F(Transfers, AFalseStartGivesUpAndTheTextIsShown) {
     Remote(
         "look: **\x18"
         "B00 and then text\r\n");
-    std::string screen = tmux_.WaitFor(pane_->name, "and then text", 10);
+    std::string screen = tmux_.WaitFor(pane_->name, "and then text");
     pane_->Keys({"o", "k"});
     EXPECT_NE(ReadLine(100, 5000).find("ok"), std::string::npos);
     EndAndWait();

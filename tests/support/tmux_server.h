@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,19 +101,52 @@ class TmuxServer {
         args.insert(args.end(), keys.begin(), keys.end());
         Tmux(args);
     }
-    // The screen once it shows the text; polled for a bounded time, since a real program on a
-    // real terminal takes its own time to start and draw.
-    std::string WaitFor(const std::string& name, const std::string& text, int seconds = 5) {
+    // The screen once it shows the text; looked at until then, since a real program on a real
+    // terminal takes its own time to start and draw. Only a fault waits out the bound, however
+    // busy the machine.
+    std::string WaitFor(const std::string& name, const std::string& text, int seconds = 30) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::string screen;
-        for (int i = 0; i < seconds * 40; ++i) {
+        for (;;) {
             screen = Screen(name);
             if (screen.find(text) != std::string::npos) {
                 return screen;
+            }
+            if (std::chrono::steady_clock::now() >= end) {
+                break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         ADD_FAILURE() << "never showed '" << text << "'; the screen was:\n" << screen;
         return screen;
+    }
+    // Ends the programs of every session and the server, and returns once they have ended and
+    // so closed all they had open (a device they could open again by its name, too).
+    void Stop() {
+        if (!started_) {
+            return;
+        }
+        std::vector<pid_t> programs;
+        std::istringstream shells(Tmux({"list-panes", "-a", "-F", "#{pane_pid}"}));
+        for (std::string shell; std::getline(shells, shell);) {
+            programs.push_back(static_cast<pid_t>(std::stol(shell)));
+            std::istringstream children(RunCommand({"pgrep", "-P", shell}));
+            for (std::string child; std::getline(children, child);) {
+                programs.push_back(static_cast<pid_t>(std::stol(child)));
+            }
+        }
+        for (pid_t pid : programs) {
+            kill(pid, SIGTERM);
+        }
+        Tmux({"kill-server"});
+        started_ = false;
+        if (!AllEnded(programs)) {
+            ADD_FAILURE() << "a program of the tmux server did not end on SIGTERM";
+            for (pid_t pid : programs) {
+                kill(pid, SIGKILL);
+            }
+            AllEnded(programs);
+        }
     }
     // The program that the session's shell runs.
     pid_t ProgramPid(const std::string& name) {
@@ -121,6 +156,29 @@ class TmuxServer {
     }
 
   private:
+    // Whether the processes ended (a zombie has closed all it had) within a bound that only a
+    // fault reaches.
+    static bool AllEnded(const std::vector<pid_t>& pids) {
+        auto running = [](pid_t pid) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string fields;
+            std::getline(stat, fields);
+            size_t nameEnd = fields.rfind(')');
+            return nameEnd != std::string::npos && nameEnd + 2 < fields.size() &&
+                   fields[nameEnd + 2] != 'Z';
+        };
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (pid_t pid : pids) {
+            while (running(pid)) {
+                if (std::chrono::steady_clock::now() >= end) {
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return true;
+    }
+
     static inline int servers_ = 0;
     std::string socket_;
     bool started_ = false;
