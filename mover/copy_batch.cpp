@@ -75,9 +75,12 @@ void CopyBatch::TakeOwnUnlink(std::size_t deleted) {
             continue;
         }
         const std::optional<FileStamp> now = StampOf(entries_[i].move.source);
-        if (now && now->id == stamp.id && now->size == stamp.size &&
-            now->modified.tv_sec == stamp.modified.tv_sec &&
-            now->modified.tv_nsec == stamp.modified.tv_nsec) {
+        if (!now) {
+            continue;
+        }
+        FileStamp onlyUnlinked = stamp;
+        onlyUnlinked.changed = now->changed;
+        if (*now == onlyUnlinked) {
             stamp.changed = now->changed;
         }
     }
