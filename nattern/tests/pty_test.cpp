@@ -380,6 +380,7 @@ TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError
               "plain.txt: not a serial device"},
              {dir_.string(), "*** ERROR #  64   FROM LINE #  3630  ***", "Is a directory"},
              {refused, "<< WARNING: I/O error >>;", "Connection refused"},
+             {"rfc2217:" + refused.substr(4), "<< WARNING: I/O error >>;", "Connection refused"},
              {"tcp:no-such-host.invalid:23", "*** ERROR #  64   FROM LINE #  3630  ***",
               "no-such-host.invalid"},
          }) {
@@ -484,13 +485,14 @@ TEST_F(NatternOnALine, ALineHeldByAnotherProgramIsLeftAloneAndReported) {
     EXPECT_EQ(ReadLine(2), "hi");
 }
 
-TEST_F(NatternOnALine, SpeedsOutsideTheSystemsTableReachTheDevice) {
-    Start("COM1:250000,N,8,1");
+TEST_F(NatternOnALine, SpeedsOutsideTheSystemsTableAndHardwareFlowControlReachTheDevice) {
+    Start("--flow rtscts COM1:250000,N,8,1");
     Connect();
     nattern::serial::DeviceMode mode;
     ASSERT_EQ(nattern::serial::ReadDeviceMode(slave_, mode), 0);
     EXPECT_EQ(mode.ospeed, 250000u);
     EXPECT_EQ(mode.ispeed, 250000u);
+    EXPECT_TRUE(mode.cflag & CRTSCTS);
     EXPECT_EQ(EndAndWait().find("ERROR #"), std::string::npos);
 }
 
@@ -676,6 +678,67 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     tmux_.WaitFor(server, "exit-status=");  // it removes its own files as it ends
 }
 
+// A server that refuses every option, and one that speaks no Telnet at all: the line works as
+// a plain Telnet line, the commands that need the option are not sent, nothing waits for an
+// answer.
+TEST_F(NatternOnALine, Rfc2217ToAServerThatRefusesEveryOptionOrSpeaksRawBytesCarriesTheBytes) {
+    struct Case {
+        std::string replies;
+        std::string data;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             // 0xFF arrives doubled; without binary a carriage return comes with its NUL.
+             {std::string("\xff\xfe\x2c\xff\xfe\x00\xff\xfc\x00\xff\xfe\x03\xff\xfc\x03", 15),
+              std::string("far \xff\xff end\r\0", 12),
+              "far \u00a0 end"},  // 0xFF is the code page's no-break space
+             {"", "raw far end\r\n", "raw far end"},
+         }) {
+        int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        listen(listener, 1);
+        std::string heard;
+        std::atomic<bool> done{false};
+        std::atomic<bool> gotOk{false};
+        std::thread server([&] {
+            int peer = accept(listener, nullptr, nullptr);
+            std::string first = c.replies + c.data;
+            EXPECT_EQ(write(peer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+            char buffer[4096];
+            while (!done) {
+                pollfd ready{peer, POLLIN, 0};
+                if (poll(&ready, 1, 20) > 0) {
+                    ssize_t n = read(peer, buffer, sizeof buffer);
+                    if (n <= 0) {
+                        break;
+                    }
+                    heard.append(buffer, static_cast<size_t>(n));
+                    gotOk = heard.find(std::string("ok\r\0", 4)) != std::string::npos;
+                }
+            }
+            close(peer);
+        });
+        Start("COM1:9600,N,8,1", "rfc2217:127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+        Connect();
+        pane_->WaitFor(c.shown);
+        pane_->Keys({"F7"});
+        pane_->WaitFor("<DTR off>");
+        pane_->Keys({"o", "k", "Enter"});
+        EXPECT_TRUE(Eventually([&] { return gotOk.load(); })) << c.shown;
+        done = true;
+        server.join();
+        close(listener);
+        // The offers, then only data: no com port command without the server's yes.
+        EXPECT_EQ(heard.find("\xff\xfa"), std::string::npos) << c.shown;
+        EndAndWait();
+    }
+}
+
 TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
     Start();
     Connect();
@@ -761,9 +824,10 @@ namespace transfers {
 // 8-bit protocol but ZMODEM survives.
 class RemoteProgram {
   public:
+    // `slow`: a slow line, so that a transfer lasts long enough to be stopped.
     RemoteProgram(int master, const std::filesystem::path& directory,
-                  const std::vector<std::string>& words)
-        : master_(master) {
+                  const std::vector<std::string>& words, bool slow = false)
+        : master_(master), slow_(slow) {
         int in[2], out[2];
         EXPECT_EQ(pipe(in), 0);
         EXPECT_EQ(pipe(out), 0);
@@ -808,9 +872,12 @@ class RemoteProgram {
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    void Signal(int signal) { kill(pid_, signal); }
+
   private:
     void Relay() {
         char buffer[65536];
+        size_t most = slow_ ? 1024 : sizeof buffer;
         while (!done_) {
             pollfd ready[2] = {{master_, POLLIN, 0}, {fromProgram_, POLLIN, 0}};
             if (poll(ready, 2, 20) <= 0) {
@@ -827,7 +894,10 @@ class RemoteProgram {
                 }
             }
             if (ready[1].revents & (POLLIN | POLLHUP)) {
-                ssize_t n = read(fromProgram_, buffer, sizeof buffer);
+                if (slow_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ssize_t n = read(fromProgram_, buffer, most);
                 for (ssize_t at = 0; n > 0 && at < n;) {
                     ssize_t w = write(master_, buffer + at, static_cast<size_t>(n - at));
                     if (w < 0 && errno == EAGAIN) {
@@ -848,6 +918,7 @@ class RemoteProgram {
     }
 
     int master_;
+    bool slow_;
     pid_t pid_ = -1;
     int toProgram_ = -1;
     int fromProgram_ = -1;
@@ -867,6 +938,8 @@ class Transfers : public NatternOnALine {
   protected:
     void SetUp() override {
         NatternOnALine::SetUp();
+        // A remote program that ends while the relay still writes to it.
+        signal(SIGPIPE, SIG_IGN);
         if (std::system("command -v rz >/dev/null") != 0) {
             GTEST_SKIP() << "lrzsz is not installed";
         }
@@ -968,6 +1041,47 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         }
         pane_->Keys({"h", "i"});
         EXPECT_EQ(ReadLine(2), "hi");
+        EndAndWait();
+    }
+}
+
+// A transfer stopped from either side: the terminal goes on, and no file stands under the
+// name of the one cut short, nor anything of the receive's own directory.
+TEST_F(Transfers, AStoppedTransferLeavesNoFileAndTheTerminalGoesOn) {
+    files_ = {{"LONG.BIN", EveryByteValue(4 << 20)}};
+    WriteAll(remote_);
+    for (bool byTheUser : {true, false}) {
+        Start("COM1:115200,N,8,1");
+        Connect();
+        RemoteProgram sender(master_, remote_, {"sz", "LONG.BIN"}, true);
+        // Under way: part of the file is in the receive's own directory.
+        auto partial = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+                std::error_code error;
+                if (entry.path().filename().string().rfind(".nattern-receive", 0) == 0 &&
+                    std::filesystem::file_size(entry.path() / "LONG.BIN", error) > 0 && !error) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(Eventually(partial, 20000));
+        if (byTheUser) {
+            pane_->Keys({"Escape"});
+            tmux_.WaitFor(pane_->name, "<ZMODEM receive stopped>", 20);
+        } else {
+            sender.Signal(SIGTERM);
+            tmux_.WaitFor(pane_->name, "<ZMODEM receive failed", 20);
+        }
+        EXPECT_NE(sender.Finished(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "LONG.BIN")) << byTheUser;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            EXPECT_EQ(entry.path().filename().string().rfind(".nattern-receive", 0),
+                      std::string::npos)
+                << entry.path();
+        }
+        pane_->Keys({"o", "k"});
+        EXPECT_NE(ReadLine(100, 5000).find("ok"), std::string::npos) << byTheUser;
         EndAndWait();
     }
 }

@@ -16,6 +16,10 @@ uint8_t GlyphFor(char32_t ch);
 // emoji, otherwise 1.
 int CharWidth(char32_t ch);
 
+// The glyph of a letter with a combining accent after it (e and U+0301 make é), when the code
+// page has the accented letter; 0 when it has not.
+uint8_t ComposedGlyph(uint8_t letter, char32_t mark);
+
 // The character that a byte 5Fh-7Eh stands for in the DEC special graphics set; other bytes
 // stand for themselves.
 char32_t DecSpecialGraphic(uint8_t byte);

@@ -130,6 +130,22 @@ void VtScreen::PrintCharacter(char32_t ch) {
     int width = CharWidth(ch);
     if (width > 0) {
         PutGlyph(GlyphFor(ch), width);
+    } else {
+        ComposeWithLast(ch);
+    }
+}
+
+// A combining mark right after a letter makes the accented letter when the code page has it;
+// otherwise it is dropped.
+void VtScreen::ComposeWithLast(char32_t mark) {
+    bool justAfter =
+        lastGlyph_ != 0 && cursor_.row == lastRow_ && cursor_.column == lastColumn_ + lastWidth_;
+    if (!justAfter) {
+        return;
+    }
+    if (uint8_t composed = ComposedGlyph(lastGlyph_, mark)) {
+        Cell(lastRow_, lastColumn_)[0] = composed;
+        lastGlyph_ = composed;
     }
 }
 
@@ -154,6 +170,8 @@ void VtScreen::PutGlyph(uint8_t glyph, int width) {
     }
     lastGlyph_ = glyph;
     lastWidth_ = width;
+    lastRow_ = cursor_.row;
+    lastColumn_ = cursor_.column;
     uint8_t* cell = Cell(cursor_.row, cursor_.column);
     cell[0] = glyph;
     cell[1] = attribute_;

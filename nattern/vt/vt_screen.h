@@ -83,6 +83,7 @@ class VtScreen final : public Actions {
     void PrintVt(std::string_view run);
     void PrintAscii(std::string_view run);
     void PrintCharacter(char32_t ch);
+    void ComposeWithLast(char32_t mark);
     void PutGlyph(uint8_t glyph, int width);
     void StandIns(int count);
 
@@ -145,6 +146,8 @@ class VtScreen final : public Actions {
     // The last character drawn, for CSI b (repeat).
     uint8_t lastGlyph_ = 0;
     int lastWidth_ = 1;
+    int lastRow_ = 0;
+    int lastColumn_ = 0;
     int placedRow_ = 0;
     int placedColumn_ = 0;
     Utf8Decoder utf8_;
