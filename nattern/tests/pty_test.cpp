@@ -369,6 +369,7 @@ TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError
               "plain.txt: not a serial device"},
              {dir_.string(), "*** ERROR #  64   FROM LINE #  3630  ***", "Is a directory"},
              {refused, "<< WARNING: I/O error >>;", "Connection refused"},
+             {"rfc2217:" + refused.substr(4), "<< WARNING: I/O error >>;", "Connection refused"},
              {"tcp:no-such-host.invalid:23", "*** ERROR #  64   FROM LINE #  3630  ***",
               "no-such-host.invalid"},
          }) {
@@ -473,13 +474,14 @@ TEST_F(NatternOnALine, ALineHeldByAnotherProgramIsLeftAloneAndReported) {
     EXPECT_EQ(ReadLine(2), "hi");
 }
 
-TEST_F(NatternOnALine, SpeedsOutsideTheSystemsTableReachTheDevice) {
-    Start("COM1:250000,N,8,1");
+TEST_F(NatternOnALine, SpeedsOutsideTheSystemsTableAndHardwareFlowControlReachTheDevice) {
+    Start("--flow rtscts COM1:250000,N,8,1");
     Connect();
     nattern::serial::DeviceMode mode;
     ASSERT_EQ(nattern::serial::ReadDeviceMode(slave_, mode), 0);
     EXPECT_EQ(mode.ospeed, 250000u);
     EXPECT_EQ(mode.ispeed, 250000u);
+    EXPECT_TRUE(mode.cflag & CRTSCTS);
     EXPECT_EQ(EndAndWait().find("ERROR #"), std::string::npos);
 }
 
