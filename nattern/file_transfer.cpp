@@ -30,12 +30,16 @@ using Clock = std::chrono::steady_clock;
 constexpr uint8_t kCtrlX = 24;
 // Five Ctrl+X in a row stop a transfer, as they do on the other side.
 constexpr int kCtrlXToStop = 5;
-// A false start (a header in plain text) ends when no file has begun within this time; a real
-// sender answers the receiver's first header at once.
+// A false start (a header in plain text) ends when the remote has sent no header of its own
+// within this time; a real sender answers the receiver's first header at once.
 constexpr auto kFalseStartWait = std::chrono::seconds(4);
 // What the line brought during an automatic receive is kept this far, to be shown after a
 // false start.
 constexpr size_t kMostKeptForFalseStart = 65536;
+// After a stop, what the sender still sends is dropped until the line is this long quiet, and
+// for no longer than the most.
+constexpr auto kQuiet = std::chrono::milliseconds(500);
+constexpr auto kMostDrain = std::chrono::seconds(5);
 // How much of the line is taken in one look, and held for a helper that is slow to read.
 constexpr int kMostBuffersAtOnce = 64;
 constexpr size_t kMostAhead = 1 << 20;
@@ -53,6 +57,7 @@ struct Transfer {
 struct Outcome {
     bool started = true;
     bool stopped = false;  // by the user, or as a false start
+    bool falseStart = false;
     int status = 0;
     std::vector<std::string> names;
     long long bytes = 0;
@@ -92,6 +97,29 @@ void ShowProgress(Nattern& n, const Transfer& t, const Outcome& o, Clock::time_p
     n.con.Present();
 }
 
+// Tells the sender to stop, and drops what it had already sent until the line is quiet, so
+// that the rest of a cut transfer does not pour onto the screen.
+void Cancel(Nattern& n) {
+    try {
+        n.line.Send(kCancel);
+        n.line.Flush();
+    } catch (const Failure&) {
+    }
+    auto end = Clock::now() + kMostDrain;
+    auto quietFrom = Clock::now();
+    while (Clock::now() < end && Clock::now() - quietFrom < kQuiet) {
+        try {
+            if (n.line.Waiting() > 0) {
+                n.line.Take(serial::kReceiveBufferSize);
+                quietFrom = Clock::now();
+                continue;
+            }
+        } catch (const Failure&) {
+        }
+        n.con.WaitForInput(n.line.WaitDescriptor(), n.con.Now() + 50);
+    }
+}
+
 // Moves bytes between the line and the helper program until it ends; what the transfer did.
 Outcome Relay(Nattern& n, const Transfer& t) {
     Outcome o;
@@ -116,6 +144,8 @@ Outcome Relay(Nattern& n, const Transfer& t) {
     auto start = Clock::now();
     auto lastShown = start - std::chrono::seconds(1);
     int ctrlX = 0;
+    // The remote answered as a sender does: no false start.
+    bool sender = false;
     bool outputOpen = true;
     for (;;) {
         while (std::optional<console::Key> key = n.con.PollKey()) {
@@ -124,17 +154,14 @@ Outcome Relay(Nattern& n, const Transfer& t) {
                 o.stopped = true;
             }
         }
-        bool falseStart = t.automatic && o.names.empty() && Clock::now() - start > kFalseStartWait;
+        bool falseStart = t.automatic && !sender && Clock::now() - start > kFalseStartWait;
         if (o.stopped || falseStart) {
             o.stopped = true;
+            o.falseStart = falseStart;
             helper.Stop();
             // A sender is told to stop; text that only looked like a start needs no answer.
-            try {
-                if (!falseStart) {
-                    n.line.Send(kCancel);
-                    n.line.Flush();
-                }
-            } catch (const Failure&) {
+            if (!falseStart) {
+                Cancel(n);
             }
             break;
         }
@@ -149,8 +176,15 @@ Outcome Relay(Nattern& n, const Transfer& t) {
                 }
                 std::string bytes = n.line.Take(serial::kReceiveBufferSize);
                 o.bytes += static_cast<long long>(bytes.size());
-                if (t.automatic && o.fromLine.size() < kMostKeptForFalseStart) {
-                    o.fromLine += bytes;
+                if (t.automatic && !sender) {
+                    // Every header of the protocol begins with ZPAD and ZDLE.
+                    std::string look =
+                        (o.fromLine.empty() ? "" : o.fromLine.substr(o.fromLine.size() - 1)) +
+                        bytes;
+                    sender = look.find("*\x18") != std::string::npos;
+                    if (o.fromLine.size() < kMostKeptForFalseStart) {
+                        o.fromLine += bytes;
+                    }
                 }
                 toHelper += bytes;
             } catch (const Failure&) {
@@ -252,7 +286,7 @@ Flow EndTransfer(Nattern& n, const Transfer& t, Outcome o, bool receiving) {
     if (!o.started || o.status == 127) {
         n.con.WriteLine("<File transfers need " + t.words[0] +
                         " of the package lrzsz: apt-get install lrzsz>");
-    } else if (t.automatic && o.stopped && o.names.empty()) {
+    } else if (o.falseStart) {
         // No transfer after all: what came is the remote's text.
         return TakeInReceived(n, o.fromLine);
     } else if (o.stopped) {

@@ -749,9 +749,10 @@ namespace transfers {
 // 8-bit protocol but ZMODEM survives.
 class RemoteProgram {
   public:
+    // `slow`: a slow line, so that a transfer lasts long enough to be stopped.
     RemoteProgram(int master, const std::filesystem::path& directory,
-                  const std::vector<std::string>& words)
-        : master_(master) {
+                  const std::vector<std::string>& words, bool slow = false)
+        : master_(master), slow_(slow) {
         int in[2], out[2];
         EXPECT_EQ(pipe(in), 0);
         EXPECT_EQ(pipe(out), 0);
@@ -796,9 +797,12 @@ class RemoteProgram {
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    void Signal(int signal) { kill(pid_, signal); }
+
   private:
     void Relay() {
         char buffer[65536];
+        size_t most = slow_ ? 1024 : sizeof buffer;
         while (!done_) {
             pollfd ready[2] = {{master_, POLLIN, 0}, {fromProgram_, POLLIN, 0}};
             if (poll(ready, 2, 20) <= 0) {
@@ -815,7 +819,10 @@ class RemoteProgram {
                 }
             }
             if (ready[1].revents & (POLLIN | POLLHUP)) {
-                ssize_t n = read(fromProgram_, buffer, sizeof buffer);
+                if (slow_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ssize_t n = read(fromProgram_, buffer, most);
                 for (ssize_t at = 0; n > 0 && at < n;) {
                     ssize_t w = write(master_, buffer + at, static_cast<size_t>(n - at));
                     if (w < 0 && errno == EAGAIN) {
@@ -836,6 +843,7 @@ class RemoteProgram {
     }
 
     int master_;
+    bool slow_;
     pid_t pid_ = -1;
     int toProgram_ = -1;
     int fromProgram_ = -1;
@@ -855,6 +863,8 @@ class Transfers : public NatternOnALine {
   protected:
     void SetUp() override {
         NatternOnALine::SetUp();
+        // A remote program that ends while the relay still writes to it.
+        signal(SIGPIPE, SIG_IGN);
         if (std::system("command -v rz >/dev/null") != 0) {
             GTEST_SKIP() << "lrzsz is not installed";
         }
@@ -956,6 +966,47 @@ TEST_F(Transfers, F4SendsAndReceivesWithEachProtocol) {
         }
         pane_->Keys({"h", "i"});
         EXPECT_EQ(ReadLine(2), "hi");
+        EndAndWait();
+    }
+}
+
+// A transfer stopped from either side: the terminal goes on, and no file stands under the
+// name of the one cut short, nor anything of the receive's own directory.
+TEST_F(Transfers, AStoppedTransferLeavesNoFileAndTheTerminalGoesOn) {
+    files_ = {{"LONG.BIN", EveryByteValue(4 << 20)}};
+    WriteAll(remote_);
+    for (bool byTheUser : {true, false}) {
+        Start("COM1:115200,N,8,1");
+        Connect();
+        RemoteProgram sender(master_, remote_, {"sz", "LONG.BIN"}, true);
+        // Under way: part of the file is in the receive's own directory.
+        auto partial = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+                std::error_code error;
+                if (entry.path().filename().string().rfind(".nattern-receive", 0) == 0 &&
+                    std::filesystem::file_size(entry.path() / "LONG.BIN", error) > 0 && !error) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(Eventually(partial, 20000));
+        if (byTheUser) {
+            pane_->Keys({"Escape"});
+            tmux_.WaitFor(pane_->name, "<ZMODEM receive stopped>", 20);
+        } else {
+            sender.Signal(SIGTERM);
+            tmux_.WaitFor(pane_->name, "<ZMODEM receive failed", 20);
+        }
+        EXPECT_NE(sender.Finished(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "LONG.BIN")) << byTheUser;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            EXPECT_EQ(entry.path().filename().string().rfind(".nattern-receive", 0),
+                      std::string::npos)
+                << entry.path();
+        }
+        pane_->Keys({"o", "k"});
+        EXPECT_NE(ReadLine(100, 5000).find("ok"), std::string::npos) << byTheUser;
         EndAndWait();
     }
 }
