@@ -73,11 +73,11 @@ int RunPager(const std::string& command, const std::string& file) {
     struct sigaction oldQuit {};
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
+    const std::string script = command + " \"$1\"";
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGINT, SIG_DFL);
         signal(SIGQUIT, SIG_DFL);
-        std::string script = command + " \"$1\"";
         execl("/bin/sh", "sh", "-c", script.c_str(), "sh", file.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "console/headless_device.h"
 #include "console/printer.h"
+#include "tests/support/temp_directory.h"
 
 namespace console {
 namespace {
@@ -34,23 +33,8 @@ TEST(PagerText, LinesInUtf8WithoutCarriageReturnsOrFormFeeds) {
 
 class Pager : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pager-test-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        unsetenv("PAGER");
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
+    void TearDown() override { unsetenv("PAGER"); }
+    std::string Read(const std::string& name) const { return scratch_.Read(name); }
     // A pager that keeps what it was given, and the words it was started with.
     void FakePager() const {
         std::ofstream(dir_ / "fake-pager")
@@ -59,9 +43,9 @@ class Pager : public ::testing::Test {
         setenv("PAGER", (dir_ / "fake-pager").c_str(), 1);
     }
 
+    testing_support::ScratchDirectory scratch_{"pager-test"};
+    const fs::path& dir_ = scratch_.path();
     HeadlessDevice device;
-    fs::path dir_;
-    fs::path previous_;
 };
 
 TEST_F(Pager, ShowsTheReportAndLeavesNoFileBehind) {

@@ -23,8 +23,8 @@ std::string_view UsageText() {
            "\n"
            "  --status=posix  end with 0 when every file was moved, 1 when any was\n"
            "                  not, 2 for bad usage (also MOVER_STATUS=posix)\n"
-           "  -h, --help       show this help\n"
-           "  --version        show the version\n"
+           "  -h, --help      show this help\n"
+           "  --version       show the version\n"
            "See mover(1).\n";
 }
 

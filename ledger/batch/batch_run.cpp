@@ -18,6 +18,13 @@
 namespace ledger::batch {
 namespace {
 
+// A full disk or a closed pipe on standard output is a failure of the run, not a short text.
+void Flush(std::ostream& out) {
+    if (!out.flush()) {
+        throw BatchFailure("standard output: cannot write");
+    }
+}
+
 void Export(const BatchRequest& request, std::ostream& out) {
     CompanyBooks books;
     LoadBooksForReading(books, request.company, request.closed);
@@ -27,18 +34,14 @@ void Export(const BatchRequest& request, std::ostream& out) {
     } else {
         WriteHledgerExport(out, books.chart, records, request.periodDigits);
     }
-    if (!out.flush()) {
-        throw BatchFailure("standard output: cannot write");
-    }
+    Flush(out);
 }
 
 void History(const BatchRequest& request, std::ostream& out) {
     CompanyBooks books;
     LoadBooksForReading(books, request.company);
     out << HistoryListing(books.files);
-    if (!out.flush()) {
-        throw BatchFailure("standard output: cannot write");
-    }
+    Flush(out);
 }
 
 void Run(const BatchRequest& request, std::ostream& out) {

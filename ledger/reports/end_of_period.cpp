@@ -21,6 +21,12 @@ bool Postable(const ChartOfAccounts& chart, const TransactionRecord& record) {
     return slot != 0 && IsDetailAccount(chart.Slot(slot));
 }
 
+std::string WithoutOuterBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
 // The first record, in record order, that cannot be posted: "Record 3: account 999"; records
 // of a blank account (one that reads as 0) are passed over. Counts the others.
 std::optional<std::string> FirstUnpostableRecord(const ChartOfAccounts& chart,
@@ -32,10 +38,8 @@ std::optional<std::string> FirstUnpostableRecord(const ChartOfAccounts& chart,
             continue;
         }
         if (!Postable(chart, record)) {
-            std::string field = record.AccountField;
-            field.erase(field.find_last_not_of(' ') + 1);
-            field.erase(0, field.find_first_not_of(' '));
-            return "Record " + std::to_string(k) + ": account " + field;
+            return "Record " + std::to_string(k) + ": account " +
+                   WithoutOuterBlanks(record.AccountField);
         }
         ++postableRecords;
     }
@@ -44,10 +48,7 @@ std::optional<std::string> FirstUnpostableRecord(const ChartOfAccounts& chart,
 
 // The amount as the statements print it, with a dollar sign: "$ 10.00", "$ 1,234.56-".
 std::string StatementAmountText(double cents) {
-    std::string amount = FormatPicture("##,###,###.##-", cents / 100);
-    amount.erase(0, amount.find_first_not_of(' '));
-    amount.erase(amount.find_last_not_of(' ') + 1);
-    return "$ " + amount;
+    return "$ " + WithoutOuterBlanks(FormatPicture("##,###,###.##-", cents / 100));
 }
 
 // One forward walk of the index beside the chart, as the reports make it; counts the records
@@ -97,8 +98,8 @@ PeriodPosting PlanPeriodPosting(CompanyBooks& books) {
 }
 
 // The period is kept in the history and the chart is on disk, posted, as soon as the period is
-// archived: Program Exit writes it again
-// only for what changes after, and a hang-up or an unrecoverable error later loses nothing.
+// archived: Program Exit writes it again only for what changes after, and a hang-up or an
+// unrecoverable error later loses nothing.
 void EndOfPeriod(Ledger& ledger) {
     CompanyBooks& books = ledger.books;
     ledger.con.Locate(11, 34);
