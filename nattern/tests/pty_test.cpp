@@ -664,6 +664,57 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     tmux_.WaitFor(server, "exit-status=");  // it removes its own files as it ends
 }
 
+// A server that refuses every option: the line works as a plain Telnet line, the commands that
+// need the option are not sent, and nothing waits for an answer.
+TEST_F(NatternOnALine, Rfc2217ToAServerThatRefusesEveryOptionStillCarriesTheBytes) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    listen(listener, 1);
+    std::string heard;
+    std::atomic<bool> done{false};
+    std::atomic<bool> gotOk{false};
+    std::thread server([&] {
+        int peer = accept(listener, nullptr, nullptr);
+        const std::string refusals("\xff\xfe\x2c\xff\xfe\x00\xff\xfc\x00\xff\xfe\x03\xff\xfc\x03",
+                                   15);
+        write(peer, refusals.data(), refusals.size());
+        // 0xFF arrives doubled; without binary a carriage return comes with its NUL.
+        const std::string data("far \xff\xff end\r\0", 12);
+        write(peer, data.data(), data.size());
+        char buffer[4096];
+        while (!done) {
+            pollfd ready{peer, POLLIN, 0};
+            if (poll(&ready, 1, 20) > 0) {
+                ssize_t n = read(peer, buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;
+                }
+                heard.append(buffer, static_cast<size_t>(n));
+                gotOk = heard.find(std::string("ok\r\0", 4)) != std::string::npos;
+            }
+        }
+        close(peer);
+    });
+    Start("COM1:9600,N,8,1", "rfc2217:127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    Connect();
+    pane_->WaitFor("far \u00a0 end");  // 0xFF is the code page's no-break space
+    pane_->Keys({"F7"});
+    pane_->WaitFor("<DTR off>");
+    pane_->Keys({"o", "k", "Enter"});
+    EXPECT_TRUE(Eventually([&] { return gotOk.load(); }));
+    done = true;
+    server.join();
+    close(listener);
+    // The offers, then only data: no com port command after the refusal.
+    EXPECT_EQ(heard.find("\xff\xfa"), std::string::npos) << heard.size();
+    EndAndWait();
+}
+
 TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
     Start();
     Connect();
