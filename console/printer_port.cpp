@@ -61,7 +61,12 @@ class FilePrinterSink : public PrinterSink {
     void Send(std::string_view bytes) override {
         if (fd_ < 0) {
             int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (followLink_ ? 0 : O_NOFOLLOW);
-            fd_ = open(path_.c_str(), flags, 0644);
+            // A FIFO holds the open until it has a reader; a signal that ends the program ends
+            // that wait too (the waiter acts on it), any other is waited through.
+            WaitOnPrinter({}, 0);  // what the report shows is on the screen while it waits
+            while ((fd_ = open(path_.c_str(), flags, 0644)) < 0 && errno == EINTR) {
+                WaitOnPrinter({}, 0);
+            }
             if (fd_ < 0 && errno == ELOOP && !followLink_) {
                 throw PrinterError(ErrorNumberOf(ELOOP),
                                    "printer " + path_ +

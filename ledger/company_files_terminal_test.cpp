@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -299,6 +300,21 @@ TEST_F(SlowPrinter, ASignalEndsTheRunAtOnceWithTheChartSaved) {
         ExpectTheChartSaved();
         Write("ACME.GL2", FormatChart(kChart));
     }
+}
+
+TEST_F(SlowPrinter, AFifoWithoutAReaderYieldsToASignal) {
+    ASSERT_EQ(mkfifo((dir_ / "printer.fifo").c_str(), 0600), 0);
+    ToMainMenu("run", "acme", {"LPT1=printer.fifo"});
+    tmux_.Keys("run", {"4"});
+    tmux_.WaitFor("run", "Account Number:");
+    tmux_.Keys("run", {"9990", "Enter", "Enter", "Enter", "New", "Enter", "Escape"});
+    tmux_.WaitFor("run", "M A I N");
+    tmux_.Keys("run", {"6"});
+    tmux_.WaitFor("run", "to stop printing.");
+    kill(tmux_.ProgramPid("run"), SIGTERM);
+    tmux_.WaitFor("run", "exit-status=143", 2);
+    fs::remove(dir_ / "printer.fifo");  // reading the directory's files would wait on it
+    ExpectTheChartSaved();
 }
 
 TEST_F(SlowPrinter, ACommandThatDoesNotFinishTimesOutAsError24) {
