@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ledger/batch/batch_run.h"
+#include "tests/support/temp_directory.h"
 
 namespace ledger::batch::testing {
 
@@ -74,23 +75,15 @@ class DirectoryWatch {
     int fd_;
 };
 
-// Runs a shell command line; its standard output and error are read back from files.
+// Runs a shell command line; its standard output and error are read back from files in a
+// directory of its own.
 inline BatchResult Shell(const std::string& command) {
-    std::filesystem::path out = std::filesystem::temp_directory_path() / "batch-shell-out";
-    std::filesystem::path err = std::filesystem::temp_directory_path() / "batch-shell-err";
-    out += std::to_string(::getpid());
-    err += std::to_string(::getpid());
+    testing_support::TempDirectory scratch("batch-shell");
+    const std::filesystem::path out = scratch.path() / "out";
+    const std::filesystem::path err = scratch.path() / "err";
     int raw = std::system(("(" + command + ") >" + out.string() + " 2>" + err.string()).c_str());
-    auto slurp = [](const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    };
-    BatchResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing_support::ReadFileBytes(out),
+            testing_support::ReadFileBytes(err)};
 }
 
 // A word for the shell, quoted.

@@ -8,7 +8,6 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "tests/support/temp_directory.h"
 
@@ -18,8 +17,7 @@ TempDir::TempDir(const fs::path& parent)
     : path_(testing_support::MakeTempDirectory("mover-test", parent)) {}
 
 TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    testing_support::RemoveTempDirectory(path_);
 }
 
 std::unique_ptr<TmpfsMount> TmpfsMount::Create(std::size_t bytes) {

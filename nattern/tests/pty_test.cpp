@@ -369,6 +369,7 @@ TEST_F(NatternOnALine, LinesThatCannotBeOpenedAreReportedAndNamedOnStandardError
               "plain.txt: not a serial device"},
              {dir_.string(), "*** ERROR #  64   FROM LINE #  3630  ***", "Is a directory"},
              {refused, "<< WARNING: I/O error >>;", "Connection refused"},
+             {"rfc2217:" + refused.substr(4), "<< WARNING: I/O error >>;", "Connection refused"},
              {"tcp:no-such-host.invalid:23", "*** ERROR #  64   FROM LINE #  3630  ***",
               "no-such-host.invalid"},
          }) {
@@ -473,13 +474,14 @@ TEST_F(NatternOnALine, ALineHeldByAnotherProgramIsLeftAloneAndReported) {
     EXPECT_EQ(ReadLine(2), "hi");
 }
 
-TEST_F(NatternOnALine, SpeedsOutsideTheSystemsTableReachTheDevice) {
-    Start("COM1:250000,N,8,1");
+TEST_F(NatternOnALine, SpeedsOutsideTheSystemsTableAndHardwareFlowControlReachTheDevice) {
+    Start("--flow rtscts COM1:250000,N,8,1");
     Connect();
     nattern::serial::DeviceMode mode;
     ASSERT_EQ(nattern::serial::ReadDeviceMode(slave_, mode), 0);
     EXPECT_EQ(mode.ospeed, 250000u);
     EXPECT_EQ(mode.ispeed, 250000u);
+    EXPECT_TRUE(mode.cflag & CRTSCTS);
     EXPECT_EQ(EndAndWait().find("ERROR #"), std::string::npos);
 }
 
@@ -664,55 +666,65 @@ TEST_F(NatternOnALine, Rfc2217ThroughSer2netSetsTheDeviceAndPassesEveryByteBothW
     tmux_.WaitFor(server, "exit-status=");  // it removes its own files as it ends
 }
 
-// A server that refuses every option: the line works as a plain Telnet line, the commands that
-// need the option are not sent, and nothing waits for an answer.
-TEST_F(NatternOnALine, Rfc2217ToAServerThatRefusesEveryOptionStillCarriesTheBytes) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    listen(listener, 1);
-    std::string heard;
-    std::atomic<bool> done{false};
-    std::atomic<bool> gotOk{false};
-    std::thread server([&] {
-        int peer = accept(listener, nullptr, nullptr);
-        const std::string refusals("\xff\xfe\x2c\xff\xfe\x00\xff\xfc\x00\xff\xfe\x03\xff\xfc\x03",
-                                   15);
-        write(peer, refusals.data(), refusals.size());
-        // 0xFF arrives doubled; without binary a carriage return comes with its NUL.
-        const std::string data("far \xff\xff end\r\0", 12);
-        write(peer, data.data(), data.size());
-        char buffer[4096];
-        while (!done) {
-            pollfd ready{peer, POLLIN, 0};
-            if (poll(&ready, 1, 20) > 0) {
-                ssize_t n = read(peer, buffer, sizeof buffer);
-                if (n <= 0) {
-                    break;
+// A server that refuses every option, and one that speaks no Telnet at all: the line works as
+// a plain Telnet line, the commands that need the option are not sent, nothing waits for an
+// answer.
+TEST_F(NatternOnALine, Rfc2217ToAServerThatRefusesEveryOptionOrSpeaksRawBytesCarriesTheBytes) {
+    struct Case {
+        std::string replies;
+        std::string data;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             // 0xFF arrives doubled; without binary a carriage return comes with its NUL.
+             {std::string("\xff\xfe\x2c\xff\xfe\x00\xff\xfc\x00\xff\xfe\x03\xff\xfc\x03", 15),
+              std::string("far \xff\xff end\r\0", 12),
+              "far \u00a0 end"},  // 0xFF is the code page's no-break space
+             {"", "raw far end\r\n", "raw far end"},
+         }) {
+        int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        listen(listener, 1);
+        std::string heard;
+        std::atomic<bool> done{false};
+        std::atomic<bool> gotOk{false};
+        std::thread server([&] {
+            int peer = accept(listener, nullptr, nullptr);
+            std::string first = c.replies + c.data;
+            EXPECT_EQ(write(peer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+            char buffer[4096];
+            while (!done) {
+                pollfd ready{peer, POLLIN, 0};
+                if (poll(&ready, 1, 20) > 0) {
+                    ssize_t n = read(peer, buffer, sizeof buffer);
+                    if (n <= 0) {
+                        break;
+                    }
+                    heard.append(buffer, static_cast<size_t>(n));
+                    gotOk = heard.find(std::string("ok\r\0", 4)) != std::string::npos;
                 }
-                heard.append(buffer, static_cast<size_t>(n));
-                gotOk = heard.find(std::string("ok\r\0", 4)) != std::string::npos;
             }
-        }
-        close(peer);
-    });
-    Start("COM1:9600,N,8,1", "rfc2217:127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
-    Connect();
-    pane_->WaitFor("far \u00a0 end");  // 0xFF is the code page's no-break space
-    pane_->Keys({"F7"});
-    pane_->WaitFor("<DTR off>");
-    pane_->Keys({"o", "k", "Enter"});
-    EXPECT_TRUE(Eventually([&] { return gotOk.load(); }));
-    done = true;
-    server.join();
-    close(listener);
-    // The offers, then only data: no com port command after the refusal.
-    EXPECT_EQ(heard.find("\xff\xfa"), std::string::npos) << heard.size();
-    EndAndWait();
+            close(peer);
+        });
+        Start("COM1:9600,N,8,1", "rfc2217:127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+        Connect();
+        pane_->WaitFor(c.shown);
+        pane_->Keys({"F7"});
+        pane_->WaitFor("<DTR off>");
+        pane_->Keys({"o", "k", "Enter"});
+        EXPECT_TRUE(Eventually([&] { return gotOk.load(); })) << c.shown;
+        done = true;
+        server.join();
+        close(listener);
+        // The offers, then only data: no com port command without the server's yes.
+        EXPECT_EQ(heard.find("\xff\xfa"), std::string::npos) << c.shown;
+        EndAndWait();
+    }
 }
 
 TEST_F(NatternOnALine, ALineWithoutModemLinesSaysSoAtF7AndF11) {
