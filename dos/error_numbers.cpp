@@ -16,7 +16,7 @@ using S = ServiceCode;
 namespace e = error;
 
 // An errno not listed is a device error to the programs and a general failure to the services.
-// The old rename service answered "access denied" when the new name was taken.
+// The rename service answers "access denied" when the new name is taken.
 constexpr ErrnoRow kRows[] = {
     {0, e::kDeviceIoError, S::kNone},
     {ENOENT, e::kFileNotFound, S::kFileNotFound},

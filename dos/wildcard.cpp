@@ -7,9 +7,9 @@ namespace dos {
 
 namespace {
 
-// The old search compared blank-padded fields, a "*" filling the rest of its field with "?":
-// so a "*" ends the comparison of its field, and "?" past the end of the name's field matches
-// the padding.
+// Fields compare as if padded with blanks, a "*" filling the rest of its field with "?": so a
+// "*" ends the comparison of its field, and "?" past the end of the name's field matches the
+// padding.
 bool FieldMatches(std::string_view pattern, std::string_view field) {
     for (std::size_t p = 0; p < pattern.size(); ++p) {
         const char c = pattern[p];
