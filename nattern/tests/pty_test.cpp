@@ -36,6 +36,16 @@ long long CpuNanoseconds(int pid) {
     return ns;
 }
 
+// Whether the process sleeps: done with what it had to do, waiting for what comes.
+bool Asleep(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    size_t nameEnd = fields.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < fields.size() &&
+           fields[nameEnd + 2] == 'S';
+}
+
 // A port on this machine where nobody listens (until someone is started there).
 sockaddr_in FreeLoopbackPort() {
     int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -337,6 +347,7 @@ TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedOnceWithoutReconnecting) 
     pane_->WaitFor("<< WARNING: I/O error >>;");
     int pid = pane_->ProgramPid();
     auto cpu = [pid] { return CpuNanoseconds(pid); };
+    ASSERT_TRUE(Eventually([pid] { return Asleep(pid); }));
     long long before = cpu();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(cpu() - before, 50'000'000) << "the terminal spins on a closed line";
@@ -560,6 +571,7 @@ TEST_F(NatternOnALine, WaitingForALostLineTakesNoTimeOfTheProcessor) {
     pane_->WaitFor("<Line lost -- waiting for " + slavePath_ + ">");
     int pid = pane_->ProgramPid();
     auto cpu = [pid] { return CpuNanoseconds(pid); };
+    ASSERT_TRUE(Eventually([pid] { return Asleep(pid); }));
     long long before = cpu();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_LT(cpu() - before, 10'000'000) << "more than 1% of a core while waiting";

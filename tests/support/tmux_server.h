@@ -135,13 +135,16 @@ class TmuxServer {
                 programs.push_back(static_cast<pid_t>(std::stol(child)));
             }
         }
-        for (pid_t pid : programs) {
-            kill(pid, SIGTERM);
-        }
+        // The hang-up ends most; SIGTERM the others, which take a hang-up as a reload.
         Tmux({"kill-server"});
         started_ = false;
+        for (pid_t pid : programs) {
+            if (Running(pid)) {
+                kill(pid, SIGTERM);
+            }
+        }
         if (!AllEnded(programs)) {
-            ADD_FAILURE() << "a program of the tmux server did not end on SIGTERM";
+            ADD_FAILURE() << "a program of the tmux server did not end on the hang-up and SIGTERM";
             for (pid_t pid : programs) {
                 kill(pid, SIGKILL);
             }
@@ -156,20 +159,20 @@ class TmuxServer {
     }
 
   private:
-    // Whether the processes ended (a zombie has closed all it had) within a bound that only a
-    // fault reaches.
+    // Whether the process runs still (a zombie has closed all it had).
+    static bool Running(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string fields;
+        std::getline(stat, fields);
+        size_t nameEnd = fields.rfind(')');
+        return nameEnd != std::string::npos && nameEnd + 2 < fields.size() &&
+               fields[nameEnd + 2] != 'Z';
+    }
+    // Whether the processes ended within a bound that only a fault reaches.
     static bool AllEnded(const std::vector<pid_t>& pids) {
-        auto running = [](pid_t pid) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string fields;
-            std::getline(stat, fields);
-            size_t nameEnd = fields.rfind(')');
-            return nameEnd != std::string::npos && nameEnd + 2 < fields.size() &&
-                   fields[nameEnd + 2] != 'Z';
-        };
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (pid_t pid : pids) {
-            while (running(pid)) {
+            while (Running(pid)) {
                 if (std::chrono::steady_clock::now() >= end) {
                     return false;
                 }
