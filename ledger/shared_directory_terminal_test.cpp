@@ -38,9 +38,17 @@ class TwoUsers : public ::testing::Test {
         group_ = "ldg" + tag;
         first_ = "lda" + tag;
         second_ = "ldb" + tag;
-        ASSERT_TRUE(Succeeds({"groupadd", group_}));
-        for (const std::string& user : {first_, second_}) {
-            ASSERT_TRUE(Succeeds({"useradd", "-M", "-N", "-g", group_, "-s", "/bin/sh", user}));
+        // The user database may be locked a while by another run adding users of its own.
+        if (!Succeeds({"groupadd", group_})) {
+            group_.clear();
+            GTEST_SKIP() << "groupadd failed";
+        }
+        for (std::string* user : {&first_, &second_}) {
+            if (!Succeeds({"useradd", "-M", "-N", "-g", group_, "-s", "/bin/sh", *user})) {
+                std::string failed = *user;
+                user->clear();
+                GTEST_SKIP() << "useradd " << failed << " failed";
+            }
         }
         std::string pattern = (fs::temp_directory_path() / "ledger-shared-XXXXXX").string();
         base_ = mkdtemp(pattern.data());
@@ -61,7 +69,9 @@ class TwoUsers : public ::testing::Test {
             fs::remove_all(base_);
         }
     }
-    static bool Succeeds(const std::vector<std::string>& command) {
+    // The command, given at most 30 seconds.
+    static bool Succeeds(std::vector<std::string> command) {
+        command.insert(command.begin(), {"timeout", "30"});
         int status = 0;
         testing_support::RunCommand(command, &status);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
