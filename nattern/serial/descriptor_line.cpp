@@ -75,7 +75,7 @@ void DescriptorLine::Close() {
 
 void DescriptorLine::GoneAway(int cause) {
     diagnostic_ = Name() + ": the line went away: " + std::strerror(cause);
-    if (!options_.reconnect || !settings_) {
+    if (!options_.reconnect || !settings_ || !CanComeBack()) {
         gone_ = true;
         return;
     }

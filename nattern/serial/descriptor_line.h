@@ -50,7 +50,9 @@ class DescriptorLine : public SerialLine {
     virtual int Decode(uint8_t* /*bytes*/, int count) { return count; }
     // Turns the line's bytes into what the descriptor is to take.
     virtual void Encode(std::string_view bytes, std::string& out) { out.append(bytes); }
-    // Where a lost line is put back (its directory is watched), and how long until the next try.
+    // Whether a line that went away can come back at its name; where it is put back (its
+    // directory is watched), and how long until the next try.
+    virtual bool CanComeBack() const { return true; }
     virtual std::string ReturnDirectory() const { return {}; }
     virtual int RetryDelayMs(int tries) const = 0;
 

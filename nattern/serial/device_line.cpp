@@ -21,6 +21,20 @@ namespace {
 // A lost device is looked for at least this often when no change of its directory is seen.
 constexpr int kDeviceLookMs = 500;
 
+// A pseudo-terminal whose far end has closed never comes back: its number goes to the next
+// terminal opened on the machine, perhaps one of the user's own windows, whose keys the line
+// would then take. A name that leads to one (a link put back, as a device's own names are) may.
+bool NamesPseudoTerminal(const std::string& path) {
+    constexpr unsigned kFirstPtyMajor = 136;  // the kernel's pseudo-terminal slaves: 136-143
+    constexpr unsigned kLastPtyMajor = 143;
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0 || !S_ISCHR(named.st_mode)) {
+        return false;
+    }
+    unsigned kind = major(named.st_rdev);
+    return kind >= kFirstPtyMajor && kind <= kLastPtyMajor;
+}
+
 }  // namespace
 
 bool IsControllingTerminal(const std::string& path) {
@@ -55,6 +69,10 @@ bool DeviceLine::AdapterPresent() {
     return stat(path_.c_str(), &info) == 0;
 }
 
+bool DeviceLine::CanComeBack() const {
+    return !namesPseudoTerminal_;
+}
+
 std::string DeviceLine::ReturnDirectory() const {
     return std::filesystem::path(path_).parent_path().string();
 }
@@ -70,6 +88,7 @@ int DeviceLine::OpenDevice() {
     }
     int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+        namesPseudoTerminal_ = NamesPseudoTerminal(path_);
         return fd;
     }
     int cause = errno;

@@ -26,6 +26,7 @@ class DeviceLine : public DescriptorLine {
     void SetBreak(bool on) override;
     void SetModemLine(ModemLine which, bool on) override;
     void CountLineErrors() override;
+    bool CanComeBack() const override;
     std::string ReturnDirectory() const override;
     int RetryDelayMs(int) const override;
 
@@ -37,6 +38,8 @@ class DeviceLine : public DescriptorLine {
     std::string path_;
     DeviceMode before_;
     bool countsErrors_ = false;
+    // The name is a pseudo-terminal's own node, not a link to one.
+    bool namesPseudoTerminal_ = false;
     serial_icounter_struct counts_{};
 };
 
