@@ -11,7 +11,7 @@ CompanyFiles ClosedPeriodFiles(const CompanyFiles& files, const std::string& com
                                const std::string& entry) {
     std::optional<ClosedPeriod> period = FindClosedPeriod(files, entry);
     if (!period) {
-        throw BatchFailure(files.HistoryFolder + ": no closed period " + entry +
+        throw BatchFailure(files.historyFolder + ": no closed period " + entry +
                            " (ledger --history " + company + " lists them)");
     }
     CheckKeptRecords(period->files.TransactionsFile);

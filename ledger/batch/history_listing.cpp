@@ -8,7 +8,7 @@ namespace ledger::batch {
 std::string HistoryListing(const CompanyFiles& files) {
     std::vector<ClosedPeriod> periods = ClosedPeriods(files, true);
     if (periods.empty()) {
-        return "No closed periods in " + files.HistoryFolder + "\n";
+        return "No closed periods in " + files.historyFolder + "\n";
     }
     std::string text = "closed       records        total debits\n";
     for (const ClosedPeriod& period : periods) {

@@ -61,7 +61,7 @@ std::string ControlPath(const std::string& controlFile) {
 CompanyLock LockCompany(const CompanyFiles& files, const std::string& controlPath,
                         std::string_view companyName, CompanyLock::Mode mode) {
     std::string lockPath;
-    ResolveFileName(files.LockFile, lockPath);
+    ResolveFileName(files.lockFile, lockPath);
     std::string chartPath;
     ResolveFileName(files.ChartFile, chartPath);
     // A reader makes nothing: without a lock file no session took one there.
@@ -73,7 +73,7 @@ CompanyLock LockCompany(const CompanyFiles& files, const std::string& controlPat
     CompanyLock lock;
     CompanyLock::Outcome outcome = CompanyLock::Outcome::kCannotOpen;
     try {
-        outcome = lock.Take(lockPath, files.LockFile, mode, createWith);
+        outcome = lock.Take(lockPath, files.lockFile, mode, createWith);
         if (outcome == CompanyLock::Outcome::kCannotOpen) {
             outcome = lock.Take(controlPath, files.ControlFile, mode);
         } else if (outcome == CompanyLock::Outcome::kHeld && mode == CompanyLock::Mode::kSession) {

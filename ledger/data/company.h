@@ -20,9 +20,9 @@ struct CompanyFiles {
     std::string TransactionsFile;
     std::string ChartBackupFile;
     std::string TransactionsArchiveFile;
-    std::string HistoryFolder;  // every closed period, kept (NAME.HST)
+    std::string historyFolder;  // every closed period, kept (NAME.HST)
     // Never written, renamed or deleted: the company's lock stays on it.
-    std::string LockFile;
+    std::string lockFile;
 
     static CompanyFiles For(std::string_view companyName);
 };
@@ -71,7 +71,7 @@ struct CompanyBooks {
     TransactionIndex index;
     // The one company file that may be open.
     TransactionsFile transactions;
-    // Held on the LockFile from LoadCompany to the end of the run.
+    // Held on the lockFile from LoadCompany to the end of the run.
     CompanyLock lock;
 
     void CloseAllFiles() { transactions.Close(); }

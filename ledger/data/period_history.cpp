@@ -115,8 +115,8 @@ std::string Reason(int number) {
 std::string MakeFolder(const CompanyFiles& files, const FileAccess& chartAccess, bool& made) {
     std::string folder;
     if (!HistoryFolderPath(files, folder)) {
-        Refuse(files.HistoryFolder, "drive not mapped",
-               files.HistoryFolder + ": the drive is not mapped");
+        Refuse(files.historyFolder, "drive not mapped",
+               files.historyFolder + ": the drive is not mapped");
     }
     FileAccess access = chartAccess;
     access.mode = (access.mode & 07777) | ((access.mode & 0444) >> 2) | 0700;
@@ -130,7 +130,7 @@ std::string MakeFolder(const CompanyFiles& files, const FileAccess& chartAccess,
         }
         if (!given) {
             rmdir(folder.c_str());
-            Refuse(files.HistoryFolder, Reason(dos::ErrorNumberOf(saved)),
+            Refuse(files.historyFolder, Reason(dos::ErrorNumberOf(saved)),
                    folder + ": cannot give the folder its access: " + std::strerror(saved));
         }
         SyncDirectoryOf(folder);
@@ -142,9 +142,9 @@ std::string MakeFolder(const CompanyFiles& files, const FileAccess& chartAccess,
         if (S_ISDIR(st.st_mode)) {
             return folder;
         }
-        Refuse(files.HistoryFolder, "not a folder", folder + ": exists and is not a directory");
+        Refuse(files.historyFolder, "not a folder", folder + ": exists and is not a directory");
     }
-    Refuse(files.HistoryFolder, Reason(dos::ErrorNumberOf(saved)),
+    Refuse(files.historyFolder, Reason(dos::ErrorNumberOf(saved)),
            folder + ": cannot make the folder: " + std::strerror(saved));
 }
 
@@ -244,7 +244,7 @@ bool IsHistoryEntryName(std::string_view name) {
 }
 
 bool HistoryFolderPath(const CompanyFiles& files, std::string& path) {
-    return ResolveFileName(files.HistoryFolder, path);
+    return ResolveFileName(files.historyFolder, path);
 }
 
 std::string KeepPendingHistory(const CompanyBooks& books, std::string_view mmddyy) {
@@ -267,7 +267,7 @@ std::string KeepPendingHistory(const CompanyBooks& books, std::string_view mmddy
         if (made) {
             rmdir(folder.c_str());
         }
-        throw NotWritten(files.HistoryFolder, failed);
+        throw NotWritten(files.historyFolder, failed);
     }
     return entry;
 }
