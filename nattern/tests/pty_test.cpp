@@ -339,33 +339,26 @@ TEST_F(NatternOnALine, PrinterEchoGoesToTheLpt1File) {
     EXPECT_EQ(FileOnceItHolds(dir_ / "printer.txt", "ok\r\nfine\r\n"), "ok\r\nfine\r\n");
 }
 
+// Without reconnecting, and for a pseudo-terminal named by its own node (its number goes to the
+// next terminal made on the machine once its far end has closed), a closed line is reported
+// once, never opened again, and not spun on.
 TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedOnceWithoutReconnecting) {
-    Start("--no-reconnect");
-    Connect();
-    close(master_);
-    master_ = -1;
-    pane_->WaitFor("<< WARNING: I/O error >>;");
-    int pid = pane_->ProgramPid();
-    auto cpu = [pid] { return CpuNanoseconds(pid); };
-    ASSERT_TRUE(Eventually([pid] { return Asleep(pid); }));
-    long long before = cpu();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(cpu() - before, 50'000'000) << "the terminal spins on a closed line";
-    pane_->Keys({"F10"});
-    pane_->WaitFor("Choice ==>");
-}
-
-// A pseudo-terminal's number goes to the next terminal made on the machine once its far end
-// has closed: named by its own node, it is reported once and never opened again.
-TEST_F(NatternOnALine, APseudoTerminalNamedByItsOwnNodeIsNotWaitedFor) {
-    Start();
-    Connect();
-    close(master_);
-    master_ = -1;
-    std::string screen = pane_->WaitFor("<< WARNING: I/O error >>;");
-    EXPECT_EQ(screen.find("<Line lost"), std::string::npos) << screen;
-    pane_->Keys({"F10"});
-    pane_->WaitFor("Choice ==>");
+    for (const char* option : {"--no-reconnect", ""}) {
+        Start(option, NewLine());
+        Connect();
+        close(master_);
+        master_ = -1;
+        std::string screen = pane_->WaitFor("<< WARNING: I/O error >>;");
+        EXPECT_EQ(screen.find("<Line lost"), std::string::npos) << option << screen;
+        int pid = pane_->ProgramPid();
+        auto cpu = [pid] { return CpuNanoseconds(pid); };
+        ASSERT_TRUE(Eventually([pid] { return Asleep(pid); }));
+        long long before = cpu();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_LT(cpu() - before, 50'000'000) << "the terminal spins on a closed line";
+        pane_->Keys({"F10"});
+        pane_->WaitFor("Choice ==>");
+    }
 }
 
 TEST_F(NatternOnALine, AMissingDeviceIsTheMissingAdapter) {
