@@ -198,6 +198,18 @@ class NatternOnALine : public ::testing::Test {
         return ttyname(slave);
     }
     std::string Stderr() { return ReadFileBytes(dir_ / "stderr.txt"); }
+    // The program's processor time over a window that starts once it sleeps (-1 if it never
+    // does), so that the work of drawing what it just showed is not counted.
+    long long ProcessorTimeOnceAsleep(std::chrono::milliseconds window) {
+        int pid = pane_->ProgramPid();
+        if (!Eventually([pid] { return Asleep(pid); })) {
+            ADD_FAILURE() << "the program never went to sleep";
+            return -1;
+        }
+        long long before = CpuNanoseconds(pid);
+        std::this_thread::sleep_for(window);
+        return CpuNanoseconds(pid) - before;
+    }
     std::string EndAndWait() {
         pane_->Keys({"F10"});
         pane_->WaitFor("Choice ==>");
@@ -350,12 +362,8 @@ TEST_F(NatternOnALine, ALineClosedByTheRemoteIsReportedOnceWithoutReconnecting) 
         master_ = -1;
         std::string screen = pane_->WaitFor("<< WARNING: I/O error >>;");
         EXPECT_EQ(screen.find("<Line lost"), std::string::npos) << option << screen;
-        int pid = pane_->ProgramPid();
-        auto cpu = [pid] { return CpuNanoseconds(pid); };
-        ASSERT_TRUE(Eventually([pid] { return Asleep(pid); }));
-        long long before = cpu();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_LT(cpu() - before, 50'000'000) << "the terminal spins on a closed line";
+        EXPECT_LT(ProcessorTimeOnceAsleep(std::chrono::milliseconds(500)), 50'000'000)
+            << "the terminal spins on a closed line";
         pane_->Keys({"F10"});
         pane_->WaitFor("Choice ==>");
     }
@@ -581,12 +589,8 @@ TEST_F(NatternOnALine, WaitingForALostLineTakesNoTimeOfTheProcessor) {
     std::erase(lost, '\n');
     EXPECT_NE(lost.find("<Line lost -- waiting for " + link.string() + ">"), std::string::npos)
         << lost;
-    int pid = pane_->ProgramPid();
-    auto cpu = [pid] { return CpuNanoseconds(pid); };
-    ASSERT_TRUE(Eventually([pid] { return Asleep(pid); }));
-    long long before = cpu();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_LT(cpu() - before, 10'000'000) << "more than 1% of a core while waiting";
+    EXPECT_LT(ProcessorTimeOnceAsleep(std::chrono::milliseconds(1000)), 10'000'000)
+        << "more than 1% of a core while waiting";
     pane_->Keys({"F10"});
     pane_->WaitFor("Choice ==>");
 }
