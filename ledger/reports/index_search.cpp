@@ -25,7 +25,11 @@ AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
     // The account's records lie all over the file: they are added up in a loop of their own,
     // whose reads the processor overlaps, before any of them is handed on.
     AccountTransactions found;
+    constexpr int kAhead = 16;
     for (int position = first; position < end; ++position) {
+        if (position + kAhead < end) {
+            records.Prefetch(entry(position + kAhead).record);
+        }
         if (entry(position).account == accountNumber) {
             found.sum += records.Amount(entry(position).record);
             ++found.count;
@@ -33,6 +37,9 @@ AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
     }
     if (each) {
         for (int position = first; position < end; ++position) {
+            if (position + kAhead < end) {
+                records.Prefetch(entry(position + kAhead).record);
+            }
             if (entry(position).account == accountNumber) {
                 each(records, entry(position).record);
             }
