@@ -28,6 +28,15 @@ void PutRightAlignedLastFour(char* out, std::string_view text) {
 }
 
 void PutNumber(char* out, int number) {
+    if (number >= 0) {
+        char* digit = out + 4;
+        do {
+            *--digit = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number > 0 && digit > out);
+        std::fill(out, digit, ' ');
+        return;
+    }
     char digits[16];
     char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     PutRightAlignedLastFour(out, std::string_view(digits, static_cast<size_t>(end - digits)));
