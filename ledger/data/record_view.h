@@ -17,6 +17,8 @@ class RecordView {
   public:
     // Throws LedgerError when the file cannot be mapped; an empty file has no records.
     explicit RecordView(const TransactionsFile& file);
+    // Records already in memory, such as copies of some of a file's: the view only reads them.
+    explicit RecordView(std::string_view bytes) : bytes_(bytes.data()), length_(bytes.size()) {}
     ~RecordView();
     RecordView(const RecordView&) = delete;
     RecordView& operator=(const RecordView&) = delete;
@@ -32,15 +34,6 @@ class RecordView {
     }
     double Amount(int k) const { return NumberAtStart(Field(k, kAmountPlace)); }
     TransactionRecord Record(int k) const;
-    // Asks the processor to start fetching record k, which a visit in account order will want
-    // soon: such visits go all over the file, and each would otherwise wait for memory.
-    void Prefetch(int k) const {
-        size_t start = static_cast<size_t>(k - 1) * kRecordLength;
-        if (k >= 1 && start + kRecordLength <= length_) {
-            __builtin_prefetch(bytes_ + start);
-            __builtin_prefetch(bytes_ + start + kRecordLength - 1);
-        }
-    }
     // The bytes of a field of record k as they lie in the file: fewer than its width (none past
     // the end) where a damaged short last record ends early, which reads as padded with blanks.
     std::string_view Field(int k, FieldPlace place) const {
@@ -54,6 +47,7 @@ class RecordView {
   private:
     const char* bytes_ = nullptr;
     size_t length_ = 0;
+    bool mapped_ = false;
 };
 
 // Appends the field padded with blanks to its width, as a short record reads.
