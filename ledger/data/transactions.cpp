@@ -110,6 +110,7 @@ void SortIntoIndexOrder(TransactionIndex& index) {
         }
         orders.swap(spare);
     }
+    spare = {};
     constexpr uint64_t kRecordMask = (uint64_t{1} << kRecordBits) - 1;
     TransactionIndex sorted;
     sorted.reserve(index.size());
@@ -213,11 +214,15 @@ IndexOutcome BuildTransactionIndex(CompanyBooks& books) {
         return IndexOutcome::kFileEmpty;
     }
     int count = books.transactions.RecordCount();
-    RecordView records(books.transactions);
     TransactionIndex index;
     index.reserve(static_cast<size_t>(count));
-    for (int k = 1; k <= count; ++k) {
-        index.push_back(MakeIndexEntry(records, k));
+    {
+        // The view ends before the sort, so that the records and the sort's copies are not in
+        // memory at once.
+        RecordView records(books.transactions);
+        for (int k = 1; k <= count; ++k) {
+            index.push_back(MakeIndexEntry(records, k));
+        }
     }
     SortIntoIndexOrder(index);
     books.index = std::move(index);
