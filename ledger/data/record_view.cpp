@@ -42,18 +42,19 @@ RecordView::RecordView(const TransactionsFile& file) {
             Fail(file.path());
         }
         bytes_ = static_cast<const char*>(mapped);
+        mapped_ = true;
     }
     close(fd);
 }
 
 RecordView::~RecordView() {
-    if (bytes_) {
+    if (mapped_) {
         munmap(const_cast<char*>(bytes_), length_);
     }
 }
 
 TransactionRecord RecordView::Record(int k) const {
-    return TransactionRecord::FromBytes(Field(k, {0, kRecordLength}));
+    return TransactionRecord::FromBytes(Field(k, kWholeRecord));
 }
 
 void AppendField(std::string& out, std::string_view field, FieldPlace place) {

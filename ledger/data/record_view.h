@@ -17,6 +17,8 @@ class RecordView {
   public:
     // Throws LedgerError when the file cannot be mapped; an empty file has no records.
     explicit RecordView(const TransactionsFile& file);
+    // Records already in memory, such as copies of some of a file's: the view only reads them.
+    explicit RecordView(std::string_view bytes) : bytes_(bytes.data()), length_(bytes.size()) {}
     ~RecordView();
     RecordView(const RecordView&) = delete;
     RecordView& operator=(const RecordView&) = delete;
@@ -45,6 +47,7 @@ class RecordView {
   private:
     const char* bytes_ = nullptr;
     size_t length_ = 0;
+    bool mapped_ = false;
 };
 
 // Appends the field padded with blanks to its width, as a short record reads.

@@ -19,6 +19,7 @@ inline constexpr FieldPlace kDatePlace{6, 6};
 inline constexpr FieldPlace kCrossReferencePlace{12, 6};
 inline constexpr FieldPlace kDetailPlace{18, 24};
 inline constexpr FieldPlace kAmountPlace{42, 12};
+inline constexpr FieldPlace kWholeRecord{0, kRecordLength};
 
 // One journal line as stored: every field is text, left-aligned and padded with blanks.
 struct TransactionRecord {

@@ -28,6 +28,15 @@ void PutRightAlignedLastFour(char* out, std::string_view text) {
 }
 
 void PutNumber(char* out, int number) {
+    if (number >= 0) {
+        char* digit = out + 4;
+        do {
+            *--digit = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number > 0 && digit > out);
+        std::fill(out, digit, ' ');
+        return;
+    }
     char digits[16];
     char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     PutRightAlignedLastFour(out, std::string_view(digits, static_cast<size_t>(end - digits)));
@@ -54,13 +63,61 @@ IndexEntry MakeIndexEntry(const RecordView& records, int k) {
     return entry;
 }
 
+// The bits of IndexOrder below the date, which hold the record number alone.
+constexpr int kRecordBits = 22;
+static_assert(kMaxRecords < int64_t{1} << kRecordBits);
+
 // Account (the blank one first), then the calendar date (so a period across a year end stays in
 // order), then the record number, packed into one number so that the sort compares one word:
 // an account field of four characters, a date below 2^25 and a record number below 2^22.
 uint64_t IndexOrder(const IndexEntry& entry) {
     uint64_t account = entry.account == 0 ? 0 : static_cast<uint64_t>(entry.account + 1000);
-    return account << 47 | static_cast<uint64_t>(entry.calendarDate) << 22 |
+    return account << 47 | static_cast<uint64_t>(entry.calendarDate) << kRecordBits |
            static_cast<uint64_t>(entry.record);
+}
+
+// The entries come in record order, and the record number has the low bits of the order to
+// itself: a stable sort on the bits above them puts the entries in IndexOrder. That sort is a
+// radix sort of the orders alone, a digit of 11 bits a pass, skipping the digits all entries
+// share (a period's dates and a chart's accounts use few of them); the entries then follow.
+void SortIntoIndexOrder(TransactionIndex& index) {
+    constexpr int kDigitBits = 11;
+    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
+    if (index.size() < 2) {
+        return;
+    }
+    std::vector<uint64_t> orders;
+    orders.reserve(index.size());
+    for (const IndexEntry& entry : index) {
+        orders.push_back(IndexOrder(entry));
+    }
+    std::vector<uint64_t> spare(orders.size());
+    std::vector<size_t> start(kDigitMask + 1);
+    for (int shift = kRecordBits; shift < 64; shift += kDigitBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (uint64_t order : orders) {
+            ++start[order >> shift & kDigitMask];
+        }
+        if (start[orders.front() >> shift & kDigitMask] == orders.size()) {
+            continue;
+        }
+        size_t next = 0;
+        for (size_t& place : start) {
+            next += std::exchange(place, next);
+        }
+        for (uint64_t order : orders) {
+            spare[start[order >> shift & kDigitMask]++] = order;
+        }
+        orders.swap(spare);
+    }
+    spare = {};
+    constexpr uint64_t kRecordMask = (uint64_t{1} << kRecordBits) - 1;
+    TransactionIndex sorted;
+    sorted.reserve(index.size());
+    for (uint64_t order : orders) {
+        sorted.push_back(index[(order & kRecordMask) - 1]);
+    }
+    index = std::move(sorted);
 }
 
 }  // namespace
@@ -157,15 +214,17 @@ IndexOutcome BuildTransactionIndex(CompanyBooks& books) {
         return IndexOutcome::kFileEmpty;
     }
     int count = books.transactions.RecordCount();
-    RecordView records(books.transactions);
     TransactionIndex index;
     index.reserve(static_cast<size_t>(count));
-    for (int k = 1; k <= count; ++k) {
-        index.push_back(MakeIndexEntry(records, k));
+    {
+        // The view ends before the sort, so that the records and the sort's copies are not in
+        // memory at once.
+        RecordView records(books.transactions);
+        for (int k = 1; k <= count; ++k) {
+            index.push_back(MakeIndexEntry(records, k));
+        }
     }
-    std::sort(index.begin(), index.end(), [](const IndexEntry& a, const IndexEntry& b) {
-        return IndexOrder(a) < IndexOrder(b);
-    });
+    SortIntoIndexOrder(index);
     books.index = std::move(index);
     books.IndexBuilt = true;
     return IndexOutcome::kReady;

@@ -14,13 +14,6 @@
 
 namespace ledger {
 
-namespace {
-
-// A period of more records than this would ask more memory for its index than is sensible.
-constexpr int64_t kMaxRecords = 4'000'000;
-
-}  // namespace
-
 void TransactionsFile::Open(const std::string& path, const FileAccess& access) {
     Close();
     path_ = path;

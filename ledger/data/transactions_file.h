@@ -9,6 +9,9 @@
 
 namespace ledger {
 
+// A period of more records than this would ask more memory for its index than is sensible.
+constexpr int64_t kMaxRecords = 4'000'000;
+
 // The random-access file of 56-byte records; record k starts at 56 * (k - 1).
 class TransactionsFile {
   public:

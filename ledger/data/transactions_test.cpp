@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <random>
+#include <tuple>
 
 #include "ledger/data/file_services.h"
 #include "ledger/data/ledger_error.h"
 #include "ledger/data/scratch_directory_test_support.h"
+#include "ledger/data/text_rules.h"
 
 namespace ledger {
 namespace {
@@ -190,6 +195,31 @@ TEST_F(TransactionsOnDisk, IndexGrowsPastTheOldLimitKeepingWholeRecordNumbers) {
     for (size_t i = 1; i < books.index.size(); ++i) {
         ASSERT_TRUE(books.index[i - 1].AccountPart() < books.index[i].AccountPart() ||
                     books.index[i - 1].record < books.index[i].record);
+    }
+}
+
+// Many records of accounts and dates all over their ranges, blank and undated ones among them:
+// the index holds every record once, in the order of account, calendar date and record number.
+TEST_F(TransactionsOnDisk, IndexOfManyRecordsIsInAccountDateAndRecordOrder) {
+    std::mt19937 random(2026);
+    std::string bytes;
+    std::vector<std::tuple<int, int, int>> expected;
+    constexpr int kRecords = 20000;
+    for (int k = 1; k <= kRecords; ++k) {
+        int account = random() % 10 == 0 ? 0 : 1 + static_cast<int>(random() % 9999);
+        char date[7];
+        std::snprintf(date, sizeof date, "%02d%02d%02d", 1 + static_cast<int>(random() % 12),
+                      1 + static_cast<int>(random() % 28), static_cast<int>(random() % 100));
+        std::string stored = random() % 50 == 0 ? "" : date;
+        bytes += Record(account == 0 ? "" : std::to_string(account), stored, "1");
+        expected.emplace_back(account, CalendarOrder(stored), k);
+    }
+    dir.Write("ACME.GL3", bytes);
+    ASSERT_EQ(BuildTransactionIndex(books), IndexOutcome::kReady);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(books.index.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(books.index[i].record, std::get<2>(expected[i])) << "at " << i;
     }
 }
 

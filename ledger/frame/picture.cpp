@@ -121,30 +121,24 @@ void RoundedDigits(double magnitude, int significant, int decimals, std::string&
     integer = firstNonZero == std::string::npos ? "" : integer.substr(firstNonZero);
 }
 
-std::string GroupThousands(const std::string& digits) {
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out += ',';
-        }
-        out += digits[i];
-    }
-    return out;
-}
-
 // A value without digits (infinite, or not a number) is always wider than its field.
-std::string FormatNonFinite(const NumericField& field, double value) {
+void AppendNonFinite(std::string& out, const NumericField& field, double value) {
     bool negative = std::signbit(value) && !std::isnan(value);
-    std::string text = std::isnan(value) ? "nan" : "inf";
-    if (field.trailingMinus) {
-        return "%" + text + (negative ? "-" : " ");
+    out += '%';
+    if (negative && !field.trailingMinus) {
+        out += '-';
     }
-    return "%" + std::string(negative ? "-" : "") + text;
+    out += std::isnan(value) ? "nan" : "inf";
+    if (field.trailingMinus) {
+        out += negative ? '-' : ' ';
+    }
 }
 
-std::string FormatNumber(const NumericField& field, double value, int significant) {
+// The field's text goes straight onto the output: a long report formats one of these a line.
+void AppendNumber(std::string& out, const NumericField& field, double value, int significant) {
     if (!std::isfinite(value)) {
-        return FormatNonFinite(field, value);
+        AppendNonFinite(out, field, value);
+        return;
     }
     std::string integer;
     std::string fraction;
@@ -154,17 +148,32 @@ std::string FormatNumber(const NumericField& field, double value, int significan
     if (integer.empty() && field.integerPositions > 0) {
         integer = "0";
     }
-    std::string left = field.thousands ? GroupThousands(integer) : integer;
-    if (negative && !field.trailingMinus) {
-        left.insert(0, "-");
+    size_t digits = integer.size();
+    size_t commas = field.thousands && digits > 0 ? (digits - 1) / 3 : 0;
+    bool leadingMinus = negative && !field.trailingMinus;
+    size_t left = digits + commas + (leadingMinus ? 1 : 0);
+    auto positions = static_cast<size_t>(field.integerPositions);
+    if (left > positions) {
+        out += '%';
+    } else {
+        out.append(positions - left, ' ');
     }
-    std::string right = field.point ? "." + fraction : "";
-    std::string sign = field.trailingMinus ? (negative ? "-" : " ") : "";
-    if (static_cast<int>(left.size()) > field.integerPositions) {
-        return "%" + left + right + sign;
+    if (leadingMinus) {
+        out += '-';
     }
-    return std::string(static_cast<size_t>(field.integerPositions) - left.size(), ' ') + left +
-           right + sign;
+    for (size_t i = 0; i < digits; ++i) {
+        if (commas > 0 && i > 0 && (digits - i) % 3 == 0) {
+            out += ',';
+        }
+        out += integer[i];
+    }
+    if (field.point) {
+        out += '.';
+        out += fraction;
+    }
+    if (field.trailingMinus) {
+        out += negative ? '-' : ' ';
+    }
 }
 
 NumericField ParseNumericField(std::string_view picture, size_t& i) {
@@ -204,22 +213,24 @@ size_t TextFieldWidth(std::string_view picture, size_t i) {
     return j < picture.size() && picture[j] == '\\' ? j - i + 1 : 0;
 }
 
-std::string FormatText(const PictureValue& value, size_t width) {
+void AppendText(std::string& out, const PictureValue& value, size_t width) {
     const std::string* text = std::get_if<std::string>(&value);
     if (!text) {
         IllegalPicture("a number for a text field");
     }
-    std::string out = text->substr(0, width);
-    out.resize(width, ' ');
-    return out;
+    std::string_view shown = std::string_view(*text).substr(0, width);
+    out += shown;
+    out.append(width - shown.size(), ' ');
 }
 
-std::string FormatNumeric(const NumericField& field, const PictureValue& value) {
+void AppendNumeric(std::string& out, const NumericField& field, const PictureValue& value) {
     if (const double* d = std::get_if<double>(&value)) {
-        return FormatNumber(field, *d, 16);
+        AppendNumber(out, field, *d, 16);
+        return;
     }
     if (const Single* s = std::get_if<Single>(&value)) {
-        return FormatNumber(field, static_cast<double>(s->value), 7);
+        AppendNumber(out, field, static_cast<double>(s->value), 7);
+        return;
     }
     IllegalPicture("text for a numeric field");
 }
@@ -230,6 +241,7 @@ namespace {
 
 std::string FormatValues(std::string_view picture, const PictureValue* values, size_t count) {
     std::string out;
+    out.reserve(picture.size());
     size_t next = 0;
     for (;;) {
         size_t usedBefore = next;
@@ -249,9 +261,9 @@ std::string FormatValues(std::string_view picture, const PictureValue* values, s
             }
             if (numeric) {
                 NumericField field = ParseNumericField(picture, i);
-                out += FormatNumeric(field, values[next++]);
+                AppendNumeric(out, field, values[next++]);
             } else {
-                out += FormatText(values[next++], textWidth);
+                AppendText(out, values[next++], textWidth);
                 i += textWidth;
             }
         }

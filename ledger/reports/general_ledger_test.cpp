@@ -6,6 +6,7 @@ namespace ledger {
 namespace {
 
 using testing::Line;
+using testing::RecordsFile;
 using testing::SmallCompanyTest;
 
 const std::string kHeading = "Small Co\r\nGeneral Ledger\r\nPeriod Ended Thu, Dec 31, 2026\r\n" +
@@ -43,6 +44,61 @@ TEST_F(GeneralLedgerTest, ClosingTotalOfAnUnbalancedPeriod) {
     std::vector<std::string> lines = PrintLines(ReportKind::kGeneralLedger);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], std::string(64, ' ') + "           7.55 ");
+}
+
+// An account of thousands of records among those of another account and of blank ones, the
+// file ending in a short record of it, of an earlier date: every record prints once, in order, with
+// its amount, whatever page it falls on.
+TEST_F(GeneralLedgerTest, AnAccountOfManyRecordsAmongOthers) {
+    constexpr int kRecords = 2500;
+    std::vector<TransactionRecord> records;
+    for (int k = 1; k <= kRecords; ++k) {
+        records.push_back(Line(100, k, "120126", "L" + std::to_string(k)));
+        if (k % 3 == 0) {
+            records.push_back(Line(200, -k, "120126", "Other"));
+        }
+        if (k % 5 == 0) {
+            records.push_back(TransactionRecord{"", "JE", "120126", "", "Blank", "1"});
+        }
+    }
+    std::string bytes = RecordsFile(records);
+    bytes += Line(100, 7, "113026", "Short").ToBytes().substr(0, 50);
+    h.WriteFile("SMALL.GL1", "Small Co\r\n");
+    h.WriteFile("SMALL.GL2",
+                FormatChart(ChartOfAccounts{{{100, 1, 0, "Cash", 0}, {200, 1, 0, "Bank", 0}}}));
+    h.WriteFile("SMALL.GL3", bytes);
+    h.OpenCompany("SMALL");
+    std::vector<std::string> lines = PrintLines(ReportKind::kGeneralLedger);
+    auto cents = [](int amount) {
+        std::string fraction = std::to_string(100 + amount % 100).substr(1);
+        return std::to_string(amount / 100) + "." + fraction;
+    };
+    std::vector<std::string> cash;
+    bool inCash = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("100  Cash", 0) == 0) {
+            inCash = true;
+        } else if (inCash && line.rfind("     Total", 0) == 0) {
+            break;
+        } else if (inCash && line.rfind("     1", 0) == 0) {
+            cash.push_back(line);
+        }
+    }
+    ASSERT_EQ(cash.size(), static_cast<size_t>(kRecords + 1));
+    EXPECT_EQ(cash.front().substr(0, 32), "     11-30-26  JE X-1     Short ");
+    EXPECT_NE(cash.front().find(" 0.07 "), std::string::npos) << cash.front();
+    for (int k = 1; k <= kRecords; ++k) {
+        const std::string& line = cash[static_cast<size_t>(k)];
+        ASSERT_EQ(line.substr(0, 36), "     12-01-26  JE X-1     L" + std::to_string(k) +
+                                          std::string(9 - std::to_string(k).size(), ' '))
+            << line;
+        ASSERT_NE(line.find(" " + cents(k) + " "), std::string::npos) << line;
+    }
+    std::string total = cents(kRecords * (kRecords + 1) / 2 + 7);
+    EXPECT_NE(LineOf(lines, "Total Cash")
+                  .find(total.substr(0, total.size() - 6) + "," + total.substr(total.size() - 6)),
+              std::string::npos)
+        << LineOf(lines, "Total Cash");
 }
 
 }  // namespace

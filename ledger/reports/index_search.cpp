@@ -1,5 +1,7 @@
 #include "ledger/reports/index_search.h"
 
+#include <string>
+
 namespace ledger {
 
 AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
@@ -22,20 +24,38 @@ AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
     // A higher account stops the search and becomes the cursor; past the end, later accounts
     // find nothing.
     indexCursor = end;
-    // The account's records lie all over the file: they are added up in a loop of their own,
-    // whose reads the processor overlaps, before any of them is handed on.
     AccountTransactions found;
-    for (int position = first; position < end; ++position) {
-        if (entry(position).account == accountNumber) {
-            found.sum += records.Amount(entry(position).record);
-            ++found.count;
-        }
-    }
-    if (each) {
+    if (!each) {
         for (int position = first; position < end; ++position) {
             if (entry(position).account == accountNumber) {
-                each(records, entry(position).record);
+                found.sum += records.Amount(entry(position).record);
+                ++found.count;
             }
+        }
+        return found;
+    }
+    // The account's records lie all over the file, and handing each on takes long enough that
+    // the processor would wait for every one of them in turn. So they go in batches: a batch is
+    // copied side by side first, in a loop of its own whose reads overlap, and is handed on
+    // from the copy.
+    constexpr size_t kBatchRecords = 1024;
+    std::string batch;
+    batch.reserve(kBatchRecords * kRecordLength);
+    int position = first;
+    while (position < end) {
+        batch.clear();
+        for (; position < end && batch.size() < kBatchRecords * kRecordLength; ++position) {
+            if (entry(position).account == accountNumber) {
+                // A short last record reads as padded with blanks.
+                AppendField(batch, records.Field(entry(position).record, kWholeRecord),
+                            kWholeRecord);
+            }
+        }
+        RecordView copies(batch);
+        for (int k = 1; k <= copies.RecordCount(); ++k) {
+            found.sum += copies.Amount(k);
+            ++found.count;
+            each(copies, k);
         }
     }
     return found;

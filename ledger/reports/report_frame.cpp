@@ -99,7 +99,7 @@ void PrintBlankLine(ReportRun& run) {
 }
 
 std::string AmountColumn(double cents) {
-    return FormatPicture("  ##,###,###.##-", {cents / 100});
+    return FormatPicture("  ##,###,###.##-", cents / 100);
 }
 
 // The text field "\  \" of the width, without forming its picture for every line.
