@@ -146,13 +146,7 @@ class NatternOnALine : public ::testing::Test {
     void CaptureInto(const std::string& name) {
         pane_->Keys({"x"});
         pane_->WaitFor("Choice ==>");
-        pane_->Keys({"3"});
-        pane_->WaitFor("[dev:]Filename[.ext]? -->");
-        pane_->Keys({name, "Enter"});
-        pane_->WaitFor("has been opened for data capture");
-        pane_->WaitFor("Choice ==>");
-        pane_->Keys({"4"});
-        pane_->WaitFor("COMMUNICATION BEGINS");
+        ChooseAndConnect("3", name, "has been opened for data capture");
         pane_->Keys({"F5"});
         pane_->WaitFor("<Capture on>");
     }
@@ -212,15 +206,29 @@ class NatternOnALine : public ::testing::Test {
                       << pane_->Screen();
         return std::nullopt;
     }
-    // From the menu: the file chosen for sending, a terminal session and the send begun.
-    void SendFrom(const std::string& name) {
-        pane_->Keys({"2"});
+    // From the menu: the parameter list, the keys typed there up to its question, and yes.
+    void SetParameters(const std::vector<std::string>& keys) {
+        pane_->Keys({"5"});
+        pane_->WaitFor("PARAMETER LIST");
+        pane_->Keys(keys);
+        pane_->WaitFor("These parameters okay?");
+        pane_->Keys({"y"});
+        pane_->WaitFor("Choice ==>");
+    }
+    // From the menu: a file chosen with the choice, then a terminal session.
+    void ChooseAndConnect(const std::string& choice, const std::string& name,
+                          const std::string& opened) {
+        pane_->Keys({choice});
         pane_->WaitFor("[dev:]Filename[.ext]? -->");
         pane_->Keys({name, "Enter"});
-        pane_->WaitFor("has been opened for transmission");
+        pane_->WaitFor(opened);
         pane_->WaitFor("Choice ==>");
         pane_->Keys({"4"});
         pane_->WaitFor("COMMUNICATION ");
+    }
+    // From the menu: the file chosen for sending, a terminal session and the send begun.
+    void SendFrom(const std::string& name) {
+        ChooseAndConnect("2", name, "has been opened for transmission");
         pane_->Keys({"F6"});
     }
     // The remote's side of a new pseudo-terminal pair; the slave's path, the slave kept open.
@@ -304,12 +312,7 @@ TEST_F(NatternOnALine, HalfDuplexEchoesAndFullDuplexShowsOnlyTheRemote) {
 
     pane_->Keys({"F10"});
     pane_->WaitFor("Choice ==>");
-    pane_->Keys({"5"});
-    pane_->WaitFor("PARAMETER LIST");
-    pane_->Keys({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
-    pane_->WaitFor("These parameters okay?");
-    pane_->Keys({"y"});
-    pane_->WaitFor("Choice ==>");
+    SetParameters({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
     pane_->Keys({"4"});
     pane_->WaitFor("COMMUNICATION CONTINUES");
     pane_->Keys({"q"});
@@ -676,20 +679,10 @@ TEST_F(NatternOnALine, AFileWithoutPacingIsSentAsItIsUpToItsFirstEndByte) {
     pane_->Keys({"x"});
     pane_->WaitFor("Choice ==>");
     // XON disabled: no pacing.
-    pane_->Keys({"5"});
-    pane_->WaitFor("PARAMETER LIST");
-    pane_->Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "@", "Enter"});
-    pane_->WaitFor("These parameters okay?");
-    pane_->Keys({"y"});
-    pane_->WaitFor("Choice ==>");
+    SetParameters({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "@", "Enter"});
     for (const char* duplex : {"H", "F"}) {
         if (std::string(duplex) == "F") {
-            pane_->Keys({"5"});
-            pane_->WaitFor("PARAMETER LIST");
-            pane_->Keys({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
-            pane_->WaitFor("These parameters okay?");
-            pane_->Keys({"y"});
-            pane_->WaitFor("Choice ==>");
+            SetParameters({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
         }
         for (const Case& c : cases) {
             // Without the echo, what differs is only how the runs go out.
@@ -744,12 +737,7 @@ TEST_F(NatternOnALine, AnXoffStopsASendAtOnceAndItGoesOnWithoutLosingAByte) {
         pane_->Keys({"x"});
         pane_->WaitFor("Choice ==>");
         // Debug mode shows the XOFF once the terminal has taken it.
-        pane_->Keys({"5"});
-        pane_->WaitFor("PARAMETER LIST");
-        pane_->Keys(c.parameterKeys);
-        pane_->WaitFor("These parameters okay?");
-        pane_->Keys({"y"});
-        pane_->WaitFor("Choice ==>");
+        SetParameters(c.parameterKeys);
         SendFrom("big.txt");
         std::string received = ReadLine(100000);
         ASSERT_EQ(received.size(), 100000u) << c.what;
