@@ -5,11 +5,17 @@
 namespace nattern {
 
 void ReviewRows::Add(const uint8_t* cells) {
-    if (rows_.size() == kMostRows) {
-        rows_.pop_front();
+    Row* row;
+    if (rows_.size() < kMostRows) {
+        if (rows_.empty()) {
+            rows_.reserve(kMostRows);
+        }
+        row = &rows_.emplace_back();
+    } else {
+        row = &rows_[first_];
+        first_ = first_ + 1 == kMostRows ? 0 : first_ + 1;
     }
-    Row& row = rows_.emplace_back();
-    std::copy(cells, cells + row.size(), row.begin());
+    std::copy(cells, cells + row->size(), row->begin());
 }
 
 }  // namespace nattern

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace nattern {
 
@@ -16,10 +16,16 @@ class ReviewRows {
 
     void Add(const uint8_t* cells);
     size_t size() const { return rows_.size(); }
-    const Row& operator[](size_t i) const { return rows_[i]; }
+    // Counted from the oldest row kept.
+    const Row& operator[](size_t i) const {
+        size_t at = first_ + i;
+        return rows_[at < rows_.size() ? at : at - rows_.size()];
+    }
 
   private:
-    std::deque<Row> rows_;
+    // Once full, the oldest row is overwritten in place: a ring from first_.
+    std::vector<Row> rows_;
+    size_t first_ = 0;
 };
 
 }  // namespace nattern

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "nattern/error_report.h"
 #include "nattern/file_transfer.h"
@@ -48,10 +49,15 @@ Flow EnterSession(Nattern& n) {
     return Flow::GoOn();
 }
 
-// Sends bytes to the line, and echoes them on the screen in half duplex.
+// Sends bytes to the line, and echoes them on the screen in half duplex. They go out before
+// the echo is drawn, so that the remote takes them in while the screen is drawn.
 Flow SendStep(Nattern& n, std::string_view bytes) {
-    if (Flow flow = Attempt(n, step::kSendByte, [&] { n.line.Send(bytes); }); !flow.GoesOn()) {
-        return flow;
+    Flow sent = Attempt(n, step::kSendByte, [&] {
+        n.line.Send(bytes);
+        n.line.Flush();
+    });
+    if (!sent.GoesOn()) {
+        return sent;
     }
     if (n.LineSettings.Duplex == DuplexKind::kFull) {
         return Flow::GoOn();
@@ -156,15 +162,18 @@ Flow Receive(Nattern& n, bool& busy) {
     // A sender starts with the command that would start a receiver in a shell: that is its
     // own, not the remote's text. At the end of a block it waits to see what follows.
     constexpr std::string_view kWakeUp = "rz\r";
-    std::string bytes = n.wakeUpHeld + *block;
-    n.wakeUpHeld.clear();
+    std::string joined;
+    std::string_view bytes = *block;
+    if (!n.wakeUpHeld.empty()) {
+        joined = std::exchange(n.wakeUpHeld, {}) + *block;
+        bytes = joined;
+    }
     std::optional<ZmodemStart::Found> zmodem = n.zmodemStart.Find(*block);
     if (zmodem) {
         zmodem->begin += bytes.size() - block->size();
         zmodem->end += bytes.size() - block->size();
     }
-    std::string_view before =
-        std::string_view(bytes).substr(0, zmodem ? zmodem->begin : bytes.size());
+    std::string_view before = bytes.substr(0, zmodem ? zmodem->begin : bytes.size());
     bool endsInWakeUp =
         before.size() >= kWakeUp.size() && before.substr(before.size() - kWakeUp.size()) == kWakeUp;
     if (endsInWakeUp) {
@@ -176,7 +185,7 @@ Flow Receive(Nattern& n, bool& busy) {
     if (Flow flow = TakeInReceived(n, before); !flow.GoesOn() || !zmodem) {
         return flow;
     }
-    return ReceiveByZmodem(n, std::string(ZmodemStart::kHeader) + bytes.substr(zmodem->end));
+    return ReceiveByZmodem(n, std::string(ZmodemStart::kHeader).append(bytes.substr(zmodem->end)));
 }
 
 }  // namespace

@@ -50,45 +50,48 @@ TerminalView::~TerminalView() {
 }
 
 Flow TerminalView::ShowReceived(std::string_view block) {
-    for (char c : block) {
-        auto code = static_cast<uint8_t>(c);
+    // The last pacing character of the block decides.
+    for (size_t i = block.size(); i-- > 0;) {
+        auto code = static_cast<uint8_t>(block[i]);
         if (code == n_.LineSettings.XonChar) {
             n_.terminal.SendReady = true;
-        } else if (code == kXoffChar) {
+            break;
+        }
+        if (code == kXoffChar) {
             n_.terminal.SendReady = false;
+            break;
         }
     }
-    Waiting w{n_.terminal.Source, true, std::string(block)};
     if (!review_) {
-        return Draw(w);
+        return Draw(n_.terminal.Source, true, block);
     }
-    waitingBytes_ += w.bytes.size();
-    waiting_.push_back(std::move(w));
+    waitingBytes_ += block.size();
+    waiting_.push_back(Waiting{n_.terminal.Source, true, std::string(block)});
     return waitingBytes_ > kMostWaiting ? CloseReview() : Flow::GoOn();
 }
 
 Flow TerminalView::ShowSent(std::string_view bytes) {
-    Waiting w{n_.terminal.Source, false, std::string(bytes)};
     if (!review_) {
-        return Draw(w);
+        return Draw(n_.terminal.Source, false, bytes);
     }
-    waitingBytes_ += w.bytes.size();
-    waiting_.push_back(std::move(w));
+    waitingBytes_ += bytes.size();
+    waiting_.push_back(Waiting{n_.terminal.Source, false, std::string(bytes)});
     return Flow::GoOn();
 }
 
-Flow TerminalView::Draw(const Waiting& w) {
-    CharSource source = n_.terminal.Source;
-    n_.terminal.Source = w.source;
+Flow TerminalView::Draw(CharSource source, bool received, std::string_view bytes) {
+    CharSource before = std::exchange(n_.terminal.Source, source);
     // The debug form shows the bytes as they came, sequences and all.
-    bool emulated = emulator_ && n_.LineSettings.DebugMode != DebugKind::kOn;
-    Flow flow = emulated ? DrawEmulated(w) : DrawTty(w);
-    n_.terminal.Source = source;
+    Flow flow;
+    if (emulator_ && n_.LineSettings.DebugMode != DebugKind::kOn) {
+        flow = DrawEmulated(received, bytes);
+    } else if (received) {
+        flow = nattern::ShowReceived(n_, bytes);
+    } else {
+        flow = nattern::ShowSent(n_, bytes);
+    }
+    n_.terminal.Source = before;
     return flow;
-}
-
-Flow TerminalView::DrawTty(const Waiting& w) {
-    return w.received ? nattern::ShowReceived(n_, w.bytes) : nattern::ShowSent(n_, w.bytes);
 }
 
 // A password typed after F2 echoes as stars until a carriage return.
@@ -102,13 +105,23 @@ void TerminalView::Masked(std::string& bytes) {
     }
 }
 
-Flow TerminalView::DrawEmulated(const Waiting& w) {
-    std::string bytes = w.bytes;
-    if (w.received) {
-        std::erase_if(bytes, [&](char c) { return IsPacing(n_, static_cast<uint8_t>(c)); });
+Flow TerminalView::DrawEmulated(bool received, std::string_view bytes) {
+    // Most blocks have no pacing character and nothing to mask: they are fed as they came.
+    bool paced = received && std::any_of(bytes.begin(), bytes.end(), [&](char c) {
+                     return IsPacing(n_, static_cast<uint8_t>(c));
+                 });
+    // The rows' text is made only for the printer.
+    emulator_->screen().linesWanted = n_.terminal.PrinterEcho;
+    if (paced || n_.terminal.MaskNext) {
+        std::string changed(bytes);
+        if (received) {
+            std::erase_if(changed, [&](char c) { return IsPacing(n_, static_cast<uint8_t>(c)); });
+        }
+        Masked(changed);
+        emulator_->Feed(changed);
+    } else {
+        emulator_->Feed(bytes);
     }
-    Masked(bytes);
-    emulator_->Feed(bytes);
     vt::VtScreen& screen = emulator_->screen();
     // A bell sounds far longer than a frame: those that come faster ring as one, instead of a
     // write to the terminal each.
@@ -208,7 +221,7 @@ Flow TerminalView::CloseReview() {
     waiting_.clear();
     waitingBytes_ = 0;
     for (const Waiting& w : waiting) {
-        if (Flow flow = Draw(w); !flow.GoesOn()) {
+        if (Flow flow = Draw(w.source, w.received, w.bytes); !flow.GoesOn()) {
             return flow;
         }
     }

@@ -53,9 +53,8 @@ class TerminalView {
         size_t top;  // the first row shown, counted in the rows kept and then the live ones
     };
 
-    Flow Draw(const Waiting& w);
-    Flow DrawTty(const Waiting& w);
-    Flow DrawEmulated(const Waiting& w);
+    Flow Draw(CharSource source, bool received, std::string_view bytes);
+    Flow DrawEmulated(bool received, std::string_view bytes);
     void Masked(std::string& bytes);
     void OpenReview();
     Flow CloseReview();

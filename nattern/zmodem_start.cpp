@@ -1,9 +1,19 @@
 #include "nattern/zmodem_start.h"
 
+#include <cstring>
+
 namespace nattern {
 
 std::optional<ZmodemStart::Found> ZmodemStart::Find(std::string_view block) {
     for (size_t i = 0; i < block.size(); ++i) {
+        if (matched_ == 0) {
+            // Nothing matched yet: only a star can begin the header, and text has few.
+            const void* star = std::memchr(block.data() + i, '*', block.size() - i);
+            if (star == nullptr) {
+                return std::nullopt;
+            }
+            i = static_cast<size_t>(static_cast<const char*>(star) - block.data());
+        }
         char c = block[i];
         if (c == kHeader[matched_]) {
             ++matched_;

@@ -135,7 +135,16 @@ uint8_t GlyphFor(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) {
         return static_cast<uint8_t>(ch);
     }
-    return Index().Find(ch);
+    // The characters of two-byte sequences, the most common in text, from a table.
+    constexpr char32_t kTabled = 0x800;
+    static const auto kSmall = [] {
+        std::array<uint8_t, kTabled> glyphs{};
+        for (char32_t c = 0; c < kTabled; ++c) {
+            glyphs[c] = Index().Find(c);
+        }
+        return glyphs;
+    }();
+    return ch < kTabled ? kSmall[ch] : Index().Find(ch);
 }
 
 int CharWidth(char32_t ch) {

@@ -182,19 +182,34 @@ Transition TransitionFor(State state, uint8_t byte) {
     return kTable[static_cast<size_t>(state)][byte];
 }
 
+// In the ground state every byte but ESC prints or executes and leaves the state as it is.
+size_t Actions::Ground(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t size = bytes.size();
+    size_t i = 0;
+    while (i < size) {
+        if (IsPrintable(data[i])) {
+            size_t start = i;
+            while (i < size && IsPrintable(data[i])) {
+                ++i;
+            }
+            Print(bytes.substr(start, i - start));
+        } else if (data[i] == 0x1B) {
+            break;
+        } else {
+            Execute(data[i++]);
+        }
+    }
+    return i;
+}
+
 void Parser::Feed(std::string_view bytes, Actions& actions) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t size = bytes.size();
     size_t i = 0;
     while (i < size) {
         if (state_ == State::kGround) {
-            size_t start = i;
-            while (i < size && IsPrintable(data[i])) {
-                ++i;
-            }
-            if (i > start) {
-                actions.Print(bytes.substr(start, i - start));
-            }
+            i += actions.Ground(bytes.substr(i));
             if (i == size) {
                 break;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -52,6 +53,10 @@ class Actions {
     virtual void Execute(uint8_t code) = 0;
     virtual void EscDispatch(const Sequence& sequence) = 0;
     virtual void CsiDispatch(const Sequence& sequence) = 0;
+    // Bytes received in the ground state, up to the first ESC (or all of them): each run of text
+    // printed and each control executed, in order. Returns how many bytes it took. A screen may
+    // take them faster than call by call, to the same effect.
+    virtual size_t Ground(std::string_view bytes);
 };
 
 // The states of the classic DEC parser. Strings (OSC, DCS, SOS, PM, APC) are read to their end

@@ -185,6 +185,175 @@ void VtScreen::PutGlyph(uint8_t glyph, int width) {
     }
 }
 
+namespace {
+
+// What the ground state's fast loop does with a byte: a glyph of one cell (0-255), or one of
+// these.
+enum ByteKind : int16_t {
+    kSkip = -1,       // a control that changes nothing
+    kReturn = -2,     // the carriage return
+    kLeadShort = -3,  // the lead byte of a two-byte UTF-8 sequence
+    kLeadLong = -4,   // the lead byte of a longer one
+    kOther = -5,      // anything else: the byte is acted on by itself
+};
+using ByteKinds = std::array<int16_t, 256>;
+
+ByteKinds KindsOf(Flavour flavour, char charset) {
+    ByteKinds kinds{};
+    for (int b = 0; b < 256; ++b) {
+        auto byte = static_cast<uint8_t>(b);
+        int16_t& kind = kinds[byte];
+        if (byte == 13) {
+            kind = kReturn;
+        } else if (byte == 0x1B || (byte >= 7 && byte <= 10)) {
+            kind = kOther;
+        } else if (flavour == Flavour::kAnsi) {
+            // Every other byte shows as its code-page glyph.
+            kind = byte;
+        } else if (byte <= 15) {
+            kind = byte >= 11 ? kOther : kSkip;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            kind = kSkip;
+        } else if (byte < 0x80) {
+            kind = charset == '0' ? GlyphFor(DecSpecialGraphic(byte)) : byte;
+        } else if (byte >= 0xC2 && byte <= 0xDF) {
+            kind = kLeadShort;
+        } else if (byte >= 0xE0 && byte <= 0xF4) {
+            kind = kLeadLong;
+        } else {
+            // A byte that cannot begin a sequence is malformed by itself.
+            kind = kStandIn;
+        }
+    }
+    return kinds;
+}
+
+const ByteKinds& KindsFor(Flavour flavour, char charset) {
+    static const std::array<ByteKinds, 3> kTables = {
+        KindsOf(Flavour::kVt220, 'B'),
+        KindsOf(Flavour::kVt220, '0'),
+        KindsOf(Flavour::kAnsi, 'B'),
+    };
+    if (flavour == Flavour::kAnsi) {
+        return kTables[2];
+    }
+    return kTables[charset == '0' ? 1 : 0];
+}
+
+constexpr bool IsPrintable(uint8_t byte) {
+    return byte >= 0x20 && byte != 0x7F;
+}
+
+}  // namespace
+
+// ---- the ground state in one loop
+
+size_t VtScreen::Ground(std::string_view text) {
+    // In insert mode each glyph moves the rest of its row: character by character.
+    if (insert_) {
+        return Actions::Ground(text);
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        if (!utf8_.InSequence()) {
+            i += GroundRun(bytes + i, size - i);
+            if (i == size) {
+                break;
+            }
+        }
+        uint8_t byte = bytes[i];
+        if (byte == 0x1B) {
+            break;
+        }
+        // What the run leaves is acted on as Print and Execute act on it.
+        if (IsPrintable(byte)) {
+            char c = static_cast<char>(byte);
+            Print(std::string_view(&c, 1));
+        } else {
+            Execute(byte);
+        }
+        ++i;
+    }
+    return i;
+}
+
+// The common bytes of the ground state, with no UTF-8 sequence under way: glyphs of one cell
+// on the cursor's row, the controls that change nothing, carriage returns and short UTF-8
+// sequences whole in the bytes. It stops before anything else, a full row included; how many
+// bytes it took.
+size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
+    const ByteKinds& kinds =
+        KindsFor(flavour_, cursor_.charsets[static_cast<size_t>(cursor_.shift)]);
+    // Kept in locals: a write through the cell pointer could change any member for the
+    // compiler.
+    uint8_t* line = Cell(cursor_.row, 0);
+    int column = cursor_.column;
+    const uint8_t attribute = attribute_;
+    // Without autowrap the last column takes every glyph that comes after it.
+    const int columnLimit = autoWrap_ ? kColumns : kColumns - 1;
+    int putColumn = -1;
+    int putGlyph = 0;
+    size_t i = 0;
+    while (i < size) {
+        int kind = kinds[bytes[i]];
+        int glyph = kind;
+        size_t taken = 1;
+        if (kind < 0) {
+            if (kind == kSkip) {
+                ++i;
+                continue;
+            }
+            if (kind == kReturn) {
+                column = 0;
+                ++i;
+                continue;
+            }
+            if (kind == kOther || i + 1 == size) {
+                break;
+            }
+            uint8_t next = bytes[i + 1];
+            bool continues = (next & 0xC0) == 0x80;
+            // A sequence may outlive an escape sequence that does not end it: that is Print's.
+            if (next == 0x1B) {
+                break;
+            }
+            if (!continues) {
+                // A sequence broken off by the next byte: one stand-in, and the byte afresh.
+                glyph = kStandIn;
+            } else if (kind == kLeadLong) {
+                break;
+            } else {
+                char32_t ch = static_cast<char32_t>((bytes[i] & 0x1F) << 6 | (next & 0x3F));
+                // From the combining marks on, the width must be looked up.
+                if (ch >= 0x300) {
+                    break;
+                }
+                glyph = GlyphFor(ch);
+                taken = 2;
+            }
+        }
+        if (column >= kColumns) {
+            break;
+        }
+        line[column * 2] = static_cast<uint8_t>(glyph);
+        line[column * 2 + 1] = attribute;
+        putColumn = column;
+        putGlyph = glyph;
+        column = std::min(column + 1, columnLimit);
+        i += taken;
+    }
+    cursor_.column = column;
+    if (putColumn >= 0) {
+        lastGlyph_ = static_cast<uint8_t>(putGlyph);
+        lastWidth_ = 1;
+        lastRow_ = cursor_.row;
+        lastColumn_ = putColumn;
+    }
+    return i;
+}
+
 // ---- controls
 
 void VtScreen::Execute(uint8_t code) {
@@ -284,7 +453,7 @@ void VtScreen::BackTab(int count) {
 }
 
 void VtScreen::LineDone(int row) {
-    if (!onLineDone) {
+    if (!onLineDone || !linesWanted) {
         return;
     }
     std::string text(kColumns, ' ');

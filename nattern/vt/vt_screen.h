@@ -28,10 +28,13 @@ class VtScreen final : public Actions {
 
     VtScreen(console::TextScreen& screen, Flavour flavour);
 
+    // Print and Execute act a character or a control at a time; Ground takes the ground
+    // state's text and controls in one loop, to the same effect.
     void Print(std::string_view run) override;
     void Execute(uint8_t code) override;
     void EscDispatch(const Sequence& sequence) override;
     void CsiDispatch(const Sequence& sequence) override;
+    size_t Ground(std::string_view bytes) override;
 
     // The full reset of ESC c. A new screen keeps what the text memory shows and starts at its
     // cursor.
@@ -48,8 +51,10 @@ class VtScreen final : public Actions {
     // A row that scrolls off the top of the whole screen (never from the alternate screen):
     // its 80 cells, a character and an attribute byte each.
     std::function<void(const uint8_t* cells)> onScrolledOff;
-    // The text of a row the cursor leaves by a line feed or a wrap, blanks at its end dropped.
+    // The text of a row the cursor leaves by a line feed or a wrap, blanks at its end dropped;
+    // told only while linesWanted.
     std::function<void(std::string_view text)> onLineDone;
+    bool linesWanted = true;
 
     // 0-based; the column is kColumns while a wrap is pending.
     int row() const { return cursor_.row; }
@@ -79,6 +84,7 @@ class VtScreen final : public Actions {
 
     void SetDefaults();
     uint8_t* Cell(int row, int column) { return cells_ + (row * kColumns + column) * 2; }
+    size_t GroundRun(const uint8_t* bytes, size_t size);
     void PrintAnsi(std::string_view run);
     void PrintVt(std::string_view run);
     void PrintAscii(std::string_view run);
