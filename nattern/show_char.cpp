@@ -130,8 +130,9 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
             bytes.remove_prefix(away);
         }
     }
-    for (char c : bytes) {
-        auto code = static_cast<uint8_t>(c);
+    auto isGlyph = [](uint8_t code) { return code > 30 && code != 127; };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto code = static_cast<uint8_t>(bytes[i]);
         if (code == 8 || code == 127) {
             n.con.SetColour(7, 0);
             ScreenBackspace(n.con);
@@ -142,7 +143,15 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
             if (Flow flow = ShowChar(n, code); !flow.GoesOn()) {
                 return flow;
             }
-        } else if (code > 30 || code == 13) {
+        } else if (isGlyph(code)) {
+            // The characters that show go in runs.
+            size_t end = i + 1;
+            while (end < bytes.size() && isGlyph(static_cast<uint8_t>(bytes[end]))) {
+                ++end;
+            }
+            n.con.screen().PutGlyphs(bytes.substr(i, end - i));
+            i = end - 1;
+        } else if (code == 13) {
             n.con.screen().Put(code);
         }
     }

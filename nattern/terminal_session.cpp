@@ -49,10 +49,15 @@ Flow EnterSession(Nattern& n) {
     return Flow::GoOn();
 }
 
-// Sends bytes to the line, and echoes them on the screen in half duplex.
+// Sends bytes to the line, and echoes them on the screen in half duplex. They go out before
+// the echo is drawn, so that the remote takes them in while the screen is drawn.
 Flow SendStep(Nattern& n, std::string_view bytes) {
-    if (Flow flow = Attempt(n, step::kSendByte, [&] { n.line.Send(bytes); }); !flow.GoesOn()) {
-        return flow;
+    Flow sent = Attempt(n, step::kSendByte, [&] {
+        n.line.Send(bytes);
+        n.line.Flush();
+    });
+    if (!sent.GoesOn()) {
+        return sent;
     }
     if (n.LineSettings.Duplex == DuplexKind::kFull) {
         return Flow::GoOn();

@@ -36,6 +36,7 @@ void FakeLine::Send(std::string_view bytes) {
 
 int FakeLine::Waiting() {
     RequireOpen();
+    unflushed_ = 0;
     return std::min(static_cast<int>(incoming.size()), serial::kMostReported);
 }
 

@@ -41,8 +41,9 @@ class FakeLine : public serial::SerialLine {
     void Open(const std::string& openText) override;
     void Close() override;
     void Send(std::string_view bytes) override;
-    void Flush() override { unflushed_ = 0; }
-    // Room for `room` bytes between two flushes, as a slow line would take them.
+    void Flush() override {}
+    // Room for `room` bytes between two looks at what waits (a pass of the terminal), as a
+    // slow line drains what it holds at its own pace.
     size_t Room() const override { return room > unflushed_ ? room - unflushed_ : 0; }
     int Waiting() override;
     std::string Take(int count) override;
@@ -58,7 +59,7 @@ class FakeLine : public serial::SerialLine {
     void RequireOpen() const;
 
     bool open_ = false;
-    size_t unflushed_ = 0;
+    size_t unflushed_ = 0;  // sent since the last look at what waits
     uint8_t lineControl_ = 0x1A;
     bool dtr_ = true;
     bool rts_ = true;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -145,13 +146,7 @@ class NatternOnALine : public ::testing::Test {
     void CaptureInto(const std::string& name) {
         pane_->Keys({"x"});
         pane_->WaitFor("Choice ==>");
-        pane_->Keys({"3"});
-        pane_->WaitFor("[dev:]Filename[.ext]? -->");
-        pane_->Keys({name, "Enter"});
-        pane_->WaitFor("has been opened for data capture");
-        pane_->WaitFor("Choice ==>");
-        pane_->Keys({"4"});
-        pane_->WaitFor("COMMUNICATION BEGINS");
+        ChooseAndConnect("3", name, "has been opened for data capture");
         pane_->Keys({"F5"});
         pane_->WaitFor("<Capture on>");
     }
@@ -183,6 +178,58 @@ class NatternOnALine : public ::testing::Test {
                 poll(&ready, 1, 100);
             }
         }
+    }
+    // Reads what the program sends until the screen shows the text, looking at the screen
+    // whenever the line has been quiet for a moment; what came, or nothing when the time ran
+    // out. Once the text shows, all the program had sent before drawing it is read too.
+    std::optional<std::string> ReadUntilTheScreenShows(const std::string& text,
+                                                       int milliseconds = 30000) {
+        std::string bytes;
+        auto drain = [&] {
+            char buffer[65536];
+            for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) {
+                bytes.append(buffer, static_cast<size_t>(n));
+            }
+        };
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 20) > 0) {
+                drain();
+            } else if (pane_->Screen().find(text) != std::string::npos) {
+                drain();
+                return bytes;
+            }
+        }
+        ADD_FAILURE() << "never showed '" << text << "' after " << bytes.size()
+                      << " bytes; the screen was:\n"
+                      << pane_->Screen();
+        return std::nullopt;
+    }
+    // From the menu: the parameter list, the keys typed there up to its question, and yes.
+    void SetParameters(const std::vector<std::string>& keys) {
+        pane_->Keys({"5"});
+        pane_->WaitFor("PARAMETER LIST");
+        pane_->Keys(keys);
+        pane_->WaitFor("These parameters okay?");
+        pane_->Keys({"y"});
+        pane_->WaitFor("Choice ==>");
+    }
+    // From the menu: a file chosen with the choice, then a terminal session.
+    void ChooseAndConnect(const std::string& choice, const std::string& name,
+                          const std::string& opened) {
+        pane_->Keys({choice});
+        pane_->WaitFor("[dev:]Filename[.ext]? -->");
+        pane_->Keys({name, "Enter"});
+        pane_->WaitFor(opened);
+        pane_->WaitFor("Choice ==>");
+        pane_->Keys({"4"});
+        pane_->WaitFor("COMMUNICATION ");
+    }
+    // From the menu: the file chosen for sending, a terminal session and the send begun.
+    void SendFrom(const std::string& name) {
+        ChooseAndConnect("2", name, "has been opened for transmission");
+        pane_->Keys({"F6"});
     }
     // The remote's side of a new pseudo-terminal pair; the slave's path, the slave kept open.
     std::string NewLine() {
@@ -265,12 +312,7 @@ TEST_F(NatternOnALine, HalfDuplexEchoesAndFullDuplexShowsOnlyTheRemote) {
 
     pane_->Keys({"F10"});
     pane_->WaitFor("Choice ==>");
-    pane_->Keys({"5"});
-    pane_->WaitFor("PARAMETER LIST");
-    pane_->Keys({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
-    pane_->WaitFor("These parameters okay?");
-    pane_->Keys({"y"});
-    pane_->WaitFor("Choice ==>");
+    SetParameters({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
     pane_->Keys({"4"});
     pane_->WaitFor("COMMUNICATION CONTINUES");
     pane_->Keys({"q"});
@@ -597,6 +639,126 @@ TEST_F(NatternOnALine, WaitingForALostLineTakesNoTimeOfTheProcessor) {
 
 // A remote that stops reading in the middle of a send: after the time-out and Enter, the send
 // goes on from the first byte that had not gone out.
+// Every shape of file goes out as it is, up to its first 1Ah, in half duplex (each run echoed)
+// and in full duplex: line ends of each kind, the ends of the file's reads and of the bursts.
+TEST_F(NatternOnALine, AFileWithoutPacingIsSentAsItIsUpToItsFirstEndByte) {
+    std::string everyByte;
+    for (size_t i = 0; i < 3 * 65536 + 16384 + 11520 + 7; ++i) {
+        auto code = static_cast<char>(i * 7 % 256);
+        everyByte.push_back(code == '\x1a' ? 'z' : code);
+    }
+    std::string lines;
+    for (int i = 0; lines.size() < 100000; ++i) {
+        lines += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 90), '-');
+        lines += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+    }
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {"crlf.txt", "one\r\ntwo\r\nthree\r\n", "one\r\ntwo\r\nthree\r\n"},
+        {"lf.txt", "one\ntwo\nthree", "one\ntwo\nthree"},
+        {"cr.txt", "one\rtwo\r\r", "one\rtwo\r\r"},
+        {"lines.txt", lines, lines},
+        {"stop.txt",
+         "before\x1a"
+         "after\r\n",
+         "before"},
+        {"zfirst.txt", "\x1arest", ""},
+        {"empty.txt", "", ""},
+        {"one.txt", "x", "x"},
+        {"every.txt", everyByte, everyByte},
+        {"endbyte.txt", everyByte + "\x1a" + lines, everyByte},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / c.name, std::ios::binary) << c.bytes;
+    }
+    Start("COM1:115200,N,8,1");
+    pane_->Keys({"x"});
+    pane_->WaitFor("Choice ==>");
+    // XON disabled: no pacing.
+    SetParameters({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "@", "Enter"});
+    for (const char* duplex : {"H", "F"}) {
+        if (std::string(duplex) == "F") {
+            SetParameters({"Down", "Down", "Down", "Down", "F", "Enter", "End"});
+        }
+        for (const Case& c : cases) {
+            // Without the echo, what differs is only how the runs go out.
+            bool runs = c.name == "lines.txt" || c.name == "every.txt" || c.name == "one.txt" ||
+                        c.name == "endbyte.txt";
+            if (std::string(duplex) == "F" && !runs) {
+                continue;
+            }
+            SendFrom(c.name);
+            // The closing message may wrap where the echo left the cursor; the toggle's own
+            // message after it starts a row. A new session clears the screen of the last one.
+            std::optional<std::string> sent = ReadUntilTheScreenShows("<Send off>");
+            ASSERT_TRUE(sent) << c.name << " in duplex " << duplex;
+            EXPECT_EQ(sent->size(), c.sent.size()) << c.name << " in duplex " << duplex;
+            EXPECT_TRUE(*sent == c.sent) << c.name << " in duplex " << duplex;
+            pane_->Keys({"F10"});
+            pane_->WaitFor("Choice ==>");
+        }
+    }
+}
+
+// An XOFF from the remote stops a send at once, however the file is paced: at most what was
+// already on its way (a burst, and what the line holds) arrives after it, then nothing until
+// the send may go on; not a byte is lost.
+TEST_F(NatternOnALine, AnXoffStopsASendAtOnceAndItGoesOnWithoutLosingAByte) {
+    constexpr size_t kMostAfterXoff = 64 * 1024;
+    std::string lines;
+    while (lines.size() < 2 * 1024 * 1024) {
+        lines +=
+            "the quick brown fox jumps over the lazy dog " + std::to_string(lines.size()) + "\r\n";
+    }
+    std::string oneLine(2 * 1024 * 1024, 'w');
+    struct Case {
+        std::string what;
+        std::vector<std::string> parameterKeys;  // from the list's first field to the question
+        std::string file;
+        std::string goOn;  // what lets the send go on again
+    };
+    const std::vector<Case> cases = {
+        {"without pacing, in full duplex",
+         {"Down", "Down", "Down", "Down", "F", "Enter", "Y", "Enter", "Down", "@", "Enter"},
+         lines,
+         std::string(1, '\0')},
+        {"paced, in one long line, in half duplex",
+         {"Down", "Down", "Down", "Down", "Down", "Y", "Enter", "End"},
+         oneLine,
+         "\x11"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "big.txt", std::ios::binary) << c.file;
+        Start("COM1:115200,N,8,1");
+        pane_->Keys({"x"});
+        pane_->WaitFor("Choice ==>");
+        // Debug mode shows the XOFF once the terminal has taken it.
+        SetParameters(c.parameterKeys);
+        SendFrom("big.txt");
+        std::string received = ReadLine(100000);
+        ASSERT_EQ(received.size(), 100000u) << c.what;
+        Remote("\x13");
+        size_t beforeXoff = received.size();
+        std::optional<std::string> after = ReadUntilTheScreenShows("^S");
+        ASSERT_TRUE(after) << c.what;
+        received += *after;
+        EXPECT_LE(received.size() - beforeXoff, kMostAfterXoff) << c.what;
+        EXPECT_LT(received.size(), c.file.size()) << c.what;
+        // Nothing more while it is stopped.
+        EXPECT_EQ(ReadLine(1, 300), "") << c.what;
+        Remote(c.goOn);
+        received += ReadLine(c.file.size() - received.size());
+        EXPECT_EQ(received.size(), c.file.size()) << c.what;
+        EXPECT_TRUE(received == c.file) << c.what;
+        pane_->WaitFor("<Send off>");
+        EXPECT_NE(EndAndWait().find("exit-status=0"), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(NatternOnALine, ASendThatTimedOutGoesOnWithoutLosingAByte) {
     std::string file;
     for (int i = 0; i < 200000; ++i) {

@@ -113,8 +113,9 @@ struct Numbers {
     }
 };
 
-// A run shown at once leaves the screen as the same bytes shown one after another do, however
-// many of its lines scroll away.
+// A run shown at once leaves the screen, the colours, the cursor and the rows that scrolled
+// away as the same bytes shown one after another do, however many of its lines scroll away,
+// with or without rows kept for a review.
 TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
     Numbers next{7};
     const std::string alphabet = "abcdefgh \r\r\n\b\x7f\t\x07\xb0";
@@ -129,14 +130,25 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
         size_t length = next() % 6000;
         bool longLines = round % 3 == 0;
         for (size_t i = 0; i < length; ++i) {
-            char c = alphabet[next() % alphabet.size()];
+            char c = round % 5 == 4 && next() % 2 ? static_cast<char>(next() % 256)
+                                                  : alphabet[next() % alphabet.size()];
             run.push_back(longLines && (c == '\r') ? 'x' : c);
         }
         int row = 1 + static_cast<int>(next() % 24);
         int column = 1 + static_cast<int>(next() % 80);
         NatternHarness whole;
         NatternHarness byByte;
+        std::vector<std::string> scrolled[2];
+        int which = 0;
         for (NatternHarness* h : {&whole, &byByte}) {
+            console::TextScreen& screen = h->con.screen();
+            std::vector<std::string>& rows = scrolled[which++];
+            if (round % 2 == 1) {
+                screen.SetFixedBottomRow(true);
+                screen.onScrolledOff = [&rows](const uint8_t* cells) {
+                    rows.emplace_back(reinterpret_cast<const char*>(cells), 160);
+                };
+            }
             h->con.SetColour(2, 0);
             h->con.Write("an old screen");
             h->con.Locate(row, column);
@@ -157,8 +169,17 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
             ASSERT_EQ(whole.con.screen().PeekByte(offset), byByte.con.screen().PeekByte(offset))
                 << "round " << round << " offset " << offset;
         }
-        EXPECT_EQ(whole.con.Row(), byByte.con.Row());
-        EXPECT_EQ(whole.con.Column(), byByte.con.Column());
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
+        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
+        EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
+            << "round " << round;
+        // What comes next lands where it would: the carriage return before it is remembered.
+        whole.con.Write("\nz");
+        byByte.con.Write("\nz");
+        EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
+                  byByte.con.screen().RowText(byByte.con.Row()))
+            << "round " << round;
     }
 }
 
