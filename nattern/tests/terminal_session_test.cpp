@@ -171,12 +171,15 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
         }
         EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
         EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
             << "round " << round;
         // What comes next lands where it would: the carriage return before it is remembered.
         whole.con.Write("\nz");
         byByte.con.Write("\nz");
+        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
                   byByte.con.screen().RowText(byByte.con.Row()))
             << "round " << round;
@@ -232,6 +235,7 @@ TEST(ShowReceived, ABlockLeavesTheScreenAsByteAfterByteWould) {
         }
         EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
         EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
             << "round " << round;
@@ -239,6 +243,8 @@ TEST(ShowReceived, ABlockLeavesTheScreenAsByteAfterByteWould) {
         // What comes next lands where it would: the carriage return before it is remembered.
         whole.con.Write("\nz");
         byByte.con.Write("\nz");
+        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
                   byByte.con.screen().RowText(byByte.con.Row()))
             << "round " << round;
