@@ -134,7 +134,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
                                                   : alphabet[next() % alphabet.size()];
             run.push_back(longLines && (c == '\r') ? 'x' : c);
         }
-        int row = 1 + static_cast<int>(next() % 24);
+        int row = 1 + static_cast<int>(next() % 25);
         int column = 1 + static_cast<int>(next() % 80);
         NatternHarness whole;
         NatternHarness byByte;
@@ -177,6 +177,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
         // What comes next lands where it would: the carriage return before it is remembered.
         whole.con.Write("\nz");
         byByte.con.Write("\nz");
+        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
         EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
                   byByte.con.screen().RowText(byByte.con.Row()))
             << "round " << round;
