@@ -106,6 +106,12 @@ TerminalDevice::TerminalDevice() {
         colour_ = true;
         sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
     }
+    // Until a program has once left the screen and come back, the curses library sends each
+    // cursor move of a refresh to the terminal as a write of its own: a screen would go out in
+    // dozens of writes and a keystroke's echo in two. Left and taken back at once, before
+    // anything is drawn, a refresh is one write.
+    endwin();
+    refresh();
 }
 
 TerminalDevice::~TerminalDevice() {

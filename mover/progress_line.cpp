@@ -79,7 +79,12 @@ std::string ProgressText(const std::string& name, std::uint64_t done, std::uint6
     if (room <= 3) {
         return tail.substr(2);
     }
-    return "..." + name.substr(name.size() - (room - 3)) + tail;
+    std::size_t from = name.size() - (room - 3);
+    // A UTF-8 character's continuation bytes stay with the byte that starts it.
+    while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) {
+        ++from;
+    }
+    return "..." + name.substr(from) + tail;
 }
 
 std::unique_ptr<ProgressLine> ProgressLine::ForTerminal(int fd) {

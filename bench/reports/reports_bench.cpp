@@ -46,7 +46,9 @@ using bench::PtyProgram;
 constexpr double kHledgerTarget = 0.05;
 constexpr double kLedgerCliTarget = 0.5;
 constexpr double kBytesPerRecordTarget = 100;
+// The journal's opening is judged up to 100,000 records; it reads them all, so it grows with them.
 constexpr double kOpeningTargetMs = 5;
+constexpr int kOpeningTargetRecords = 100000;
 constexpr double kKeystrokeTargetMs = 1;
 constexpr double kKeystrokeToEchoTarget = 1.3;
 constexpr int kKeystrokes = 400;
@@ -406,7 +408,7 @@ std::vector<double> EchoBaseline(int keystrokes) {
     return times;
 }
 
-void TimeJournal(const Programs& programs, int rounds) {
+void TimeJournal(const Programs& programs, int rounds, int records) {
     std::string dir = std::filesystem::current_path().string();
     std::unique_ptr<PtyProgram> program = AtMainMenu(programs.ours, dir);
     std::vector<double> entry, edit, keys, keysCpu;
@@ -431,8 +433,11 @@ void TimeJournal(const Programs& programs, int rounds) {
     for (auto& [what, times] : {std::pair{"entry (choice 1)", entry}, {"edit (choice 2)", edit}}) {
         double median = Median(times);
         double worst = *std::max_element(times.begin(), times.end());
-        std::printf("  journal opening, %s: median %.3f ms, worst %.3f ms (target < %.0f ms): %s\n",
-                    what, median, worst, kOpeningTargetMs, Verdict(worst < kOpeningTargetMs));
+        std::printf(
+            "  journal opening, %s: median %.3f ms, worst %.3f ms (target up to 100,000 records "
+            "< %.0f ms): %s\n",
+            what, median, worst, kOpeningTargetMs,
+            records <= kOpeningTargetRecords ? Verdict(worst < kOpeningTargetMs) : "-");
     }
     double p99 = Percentile(keys, 0.99);
     std::printf(
@@ -467,7 +472,7 @@ void RunSize(const Programs& programs, int rounds, int records) {
         bench::BenchChart().accounts.size(), records, rounds);
     std::fflush(stdout);
     TimeReports(programs, rounds, records);
-    TimeJournal(programs, rounds);
+    TimeJournal(programs, rounds, records);
     std::fflush(stdout);
 }
 

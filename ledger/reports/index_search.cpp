@@ -25,18 +25,9 @@ AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
     // find nothing.
     indexCursor = end;
     AccountTransactions found;
-    if (!each) {
-        for (int position = first; position < end; ++position) {
-            if (entry(position).account == accountNumber) {
-                found.sum += records.Amount(entry(position).record);
-                ++found.count;
-            }
-        }
-        return found;
-    }
-    // The account's records lie all over the file, and handing each on takes long enough that
-    // the processor would wait for every one of them in turn. So they go in batches: a batch is
-    // copied side by side first, in a loop of its own whose reads overlap, and is handed on
+    // The account's records lie all over the file, and reading each where it lies while it is
+    // added up and handed on would wait for every one of them in turn. So they go in batches: a
+    // batch is copied side by side first, in a loop of its own whose reads overlap, and is read
     // from the copy.
     constexpr size_t kBatchRecords = 1024;
     std::string batch;
@@ -55,7 +46,9 @@ AccountTransactions SearchAccountTransactions(const TransactionIndex& index,
         for (int k = 1; k <= copies.RecordCount(); ++k) {
             found.sum += copies.Amount(k);
             ++found.count;
-            each(copies, k);
+            if (each) {
+                each(copies, k);
+            }
         }
     }
     return found;

@@ -33,6 +33,9 @@ TEST(ProgressText, ShowsTheBytesTheShareTheRateAndTheTimeLeft) {
         // A long name is cut at its start, so that the line never reaches the last column.
         {"SUB/DIRECTORY/A-VERY-LONG-NAME.DAT", kMiB, 2 * kMiB, 1000ms, 60,
          "...-NAME.DAT  1.0 MiB of 2.0 MiB  50%  1.0 MiB/s  0:01 left"},
+        // ... and never inside a character of several bytes.
+        {"SUB/\u00c4\u00d6NAME.DAT", kMiB, 2 * kMiB, 1000ms, 60,
+         "...NAME.DAT  1.0 MiB of 2.0 MiB  50%  1.0 MiB/s  0:01 left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
