@@ -106,19 +106,29 @@ void TerminalView::Masked(std::string& bytes) {
 }
 
 Flow TerminalView::DrawEmulated(bool received, std::string_view bytes) {
-    // Most blocks have no pacing character and nothing to mask: they are fed as they came.
-    bool paced = received && std::any_of(bytes.begin(), bytes.end(), [&](char c) {
-                     return IsPacing(n_, static_cast<uint8_t>(c));
-                 });
     // The rows' text is made only for the printer.
     emulator_->screen().linesWanted = n_.terminal.PrinterEcho;
-    if (paced || n_.terminal.MaskNext) {
+    if (n_.terminal.MaskNext) {
         std::string changed(bytes);
         if (received) {
             std::erase_if(changed, [&](char c) { return IsPacing(n_, static_cast<uint8_t>(c)); });
         }
         Masked(changed);
         emulator_->Feed(changed);
+    } else if (received) {
+        // The pacing characters are left out by feeding what lies between them.
+        const char xoff = static_cast<char>(kXoffChar);
+        const uint8_t xon = n_.LineSettings.XonChar;
+        // Without an XON character the XOFF stands in for it, so that one test finds both.
+        const char pacing = static_cast<char>(xon != 0 ? xon : kXoffChar);
+        size_t from = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == xoff || bytes[i] == pacing) {
+                emulator_->Feed(bytes.substr(from, i - from));
+                from = i + 1;
+            }
+        }
+        emulator_->Feed(bytes.substr(from));
     } else {
         emulator_->Feed(bytes);
     }

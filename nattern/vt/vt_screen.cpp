@@ -240,6 +240,49 @@ const ByteKinds& KindsFor(Flavour flavour, char charset) {
     return kTables[charset == '0' ? 1 : 0];
 }
 
+// The glyph of each character of a two-byte UTF-8 sequence, by its eleven bits; -1 for a
+// character of no width (a combining mark).
+const std::array<int16_t, 0x800>& TwoByteGlyphs() {
+    static const auto kGlyphs = [] {
+        std::array<int16_t, 0x800> glyphs{};
+        for (char32_t ch = 0; ch < 0x800; ++ch) {
+            glyphs[ch] = CharWidth(ch) == 1 ? GlyphFor(ch) : int16_t{-1};
+        }
+        return glyphs;
+    }();
+    return kGlyphs;
+}
+
+// A UTF-8 sequence of three or four bytes, as the decoder would end it: the bytes it takes and
+// either the stand-ins it shows (broken off, overlong, a surrogate, past U+10FFFF) or its
+// character. Nothing taken when the bytes given do not decide it, or an ESC would break it off
+// (the sequence outlives an escape sequence that does not end it).
+struct LongSequence {
+    size_t taken = 0;
+    int standIns = 0;
+    char32_t ch = 0;
+};
+
+LongSequence LongSequenceAt(const uint8_t* bytes, size_t size) {
+    const int length = bytes[0] >= 0xF0 ? 4 : 3;
+    char32_t ch = bytes[0] & (length == 4 ? 0x07 : 0x0F);
+    for (int have = 1; have < length; ++have) {
+        if (static_cast<size_t>(have) == size || bytes[have] == 0x1B) {
+            return {};
+        }
+        if ((bytes[have] & 0xC0) != 0x80) {
+            return {static_cast<size_t>(have), have, 0};
+        }
+        ch = ch << 6 | (bytes[have] & 0x3F);
+    }
+    bool overlong = ch < (length == 4 ? 0x10000u : 0x800u);
+    bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+    if (overlong || surrogate || ch > 0x10FFFF) {
+        return {static_cast<size_t>(length), length, 0};
+    }
+    return {static_cast<size_t>(length), 0, ch};
+}
+
 constexpr bool IsPrintable(uint8_t byte) {
     return byte >= 0x20 && byte != 0x7F;
 }
@@ -296,52 +339,102 @@ size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
     int putColumn = -1;
     int putGlyph = 0;
     size_t i = 0;
-    while (i < size) {
-        int kind = kinds[bytes[i]];
-        int glyph = kind;
-        size_t taken = 1;
-        if (kind < 0) {
-            if (kind == kSkip) {
-                ++i;
-                continue;
-            }
-            if (kind == kReturn) {
-                column = 0;
-                ++i;
-                continue;
-            }
-            if (kind == kOther || i + 1 == size) {
+    const int16_t* twoBytes = TwoByteGlyphs().data();
+    // Text with no order a branch predictor could learn (a line of random bytes) would cost a
+    // wrong guess every few bytes: glyphs, the controls that change nothing and sequences
+    // broken off at once are taken without a branch on which they are.
+    uint8_t unseen[2];
+    const auto away = reinterpret_cast<uintptr_t>(unseen);
+    for (;;) {
+        // The glyphs of one cell, as long as they come: plain text in a row.
+        while (i < size && column < kColumns) {
+            int glyph = kinds[bytes[i]];
+            if (glyph < 0) {
                 break;
             }
-            uint8_t next = bytes[i + 1];
-            bool continues = (next & 0xC0) == 0x80;
-            // A sequence may outlive an escape sequence that does not end it: that is Print's.
-            if (next == 0x1B) {
-                break;
-            }
-            if (!continues) {
-                // A sequence broken off by the next byte: one stand-in, and the byte afresh.
-                glyph = kStandIn;
-            } else if (kind == kLeadLong) {
-                break;
-            } else {
-                char32_t ch = static_cast<char32_t>((bytes[i] & 0x1F) << 6 | (next & 0x3F));
-                // From the combining marks on, the width must be looked up.
-                if (ch >= 0x300) {
-                    break;
-                }
-                glyph = GlyphFor(ch);
-                taken = 2;
-            }
+            line[column * 2] = static_cast<uint8_t>(glyph);
+            line[column * 2 + 1] = attribute;
+            putColumn = column;
+            putGlyph = glyph;
+            column = std::min(column + 1, columnLimit);
+            ++i;
         }
-        if (column >= kColumns) {
+        while (i + 1 < size) {
+            const int kind = kinds[bytes[i]];
+            const int next = bytes[i + 1];
+            const int lead = static_cast<unsigned>(kind - kLeadLong) <= 1u;
+            const int goesOn = ((next & 0xC0) == 0x80) | (next == 0x1B);
+            if (((kind < kLeadLong) | (kind == kReturn) | (lead & goesOn) | (column >= kColumns)) !=
+                0) {
+                break;
+            }
+            const int glyph = kind + ((kStandIn - kind) & -lead);
+            const int writes = (glyph >> 31) + 1;
+            const auto here = reinterpret_cast<uintptr_t>(line + column * 2);
+            auto* cell = reinterpret_cast<uint8_t*>(away ^ ((here ^ away) & -uintptr_t(writes)));
+            cell[0] = static_cast<uint8_t>(glyph);
+            cell[1] = attribute;
+            putColumn += (column - putColumn) & -writes;
+            putGlyph += (glyph - putGlyph) & -writes;
+            int advanced = column + writes;
+            column = advanced - (advanced > columnLimit);
+            ++i;
+        }
+        if (i == size) {
             break;
         }
-        line[column * 2] = static_cast<uint8_t>(glyph);
-        line[column * 2 + 1] = attribute;
-        putColumn = column;
-        putGlyph = glyph;
-        column = std::min(column + 1, columnLimit);
+        int kind = kinds[bytes[i]];
+        if (kind == kSkip) {
+            ++i;
+            continue;
+        }
+        if (kind == kReturn) {
+            column = 0;
+            ++i;
+            continue;
+        }
+        // A full row, a control acted on by itself, or a sequence that ends past these bytes.
+        if (kind >= 0 || kind == kOther || i + 1 == size) {
+            break;
+        }
+        uint8_t next = bytes[i + 1];
+        // A sequence may outlive an escape sequence that does not end it: that is Print's.
+        if (next == 0x1B || column >= kColumns) {
+            break;
+        }
+        int glyph = kStandIn;
+        int count = 1;
+        size_t taken = 1;
+        if (kind == kLeadLong) {
+            LongSequence sequence = LongSequenceAt(bytes + i, size - i);
+            if (sequence.taken == 0 || column + sequence.standIns > kColumns) {
+                break;
+            }
+            taken = sequence.taken;
+            if (sequence.standIns > 0) {
+                count = sequence.standIns;
+            } else if (CharWidth(sequence.ch) == 1) {
+                glyph = GlyphFor(sequence.ch);
+            } else {
+                break;
+            }
+        } else if ((next & 0xC0) == 0x80) {
+            glyph = twoBytes[static_cast<size_t>((bytes[i] & 0x1F) << 6 | (next & 0x3F))];
+            // A character of no width goes with the one before it.
+            if (glyph < 0) {
+                break;
+            }
+            taken = 2;
+        }
+        // Otherwise the sequence is broken off by the next byte: one stand-in, and the byte
+        // afresh.
+        for (int k = 0; k < count; ++k) {
+            line[column * 2] = static_cast<uint8_t>(glyph);
+            line[column * 2 + 1] = attribute;
+            putColumn = column;
+            putGlyph = glyph;
+            column = std::min(column + 1, columnLimit);
+        }
         i += taken;
     }
     cursor_.column = column;
@@ -487,17 +580,24 @@ void VtScreen::ScrollDown(int top, int bottom, int count) {
 }
 
 void VtScreen::ClearCells(int row, int from, int to) {
-    uint8_t attribute = EraseAttribute();
+    // A blank cell's two bytes as one value, stored a cell at a time.
+    const uint8_t blank[2] = {' ', EraseAttribute()};
+    uint16_t pair;
+    std::memcpy(&pair, blank, sizeof pair);
+    uint8_t* cells = Cell(row, 0);
     for (int c = std::max(from, 0); c < std::min(to, kColumns); ++c) {
-        uint8_t* cell = Cell(row, c);
-        cell[0] = ' ';
-        cell[1] = attribute;
+        std::memcpy(cells + c * 2, &pair, sizeof pair);
     }
 }
 
 void VtScreen::ClearRows(int from, int to) {
-    for (int r = from; r <= to; ++r) {
-        ClearCells(r, 0, kColumns);
+    if (from > to) {
+        return;
+    }
+    // The rows are one stretch of memory: its first row is cleared, then copied on.
+    ClearCells(from, 0, kColumns);
+    for (int r = from + 1; r <= to; ++r) {
+        std::memcpy(Cell(r, 0), Cell(from, 0), kRowBytes);
     }
 }
 
