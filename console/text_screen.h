@@ -45,6 +45,7 @@ class TextScreen {
 
     // With the bottom row fixed, only rows 1-24 scroll.
     void SetFixedBottomRow(bool fixed) { fixedBottomRow_ = fixed; }
+    bool fixedBottomRow() const { return fixedBottomRow_; }
     // Told of the top row's 80 cells (character and attribute bytes) as it scrolls away.
     std::function<void(const uint8_t* cells)> onScrolledOff;
 

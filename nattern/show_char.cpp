@@ -5,6 +5,7 @@
 #include <string>
 
 #include "nattern/nattern_error.h"
+#include "nattern/plain_run.h"
 #include "nattern/printer_echo.h"
 
 namespace nattern {
@@ -129,30 +130,17 @@ Flow ShowSent(Nattern& n, std::string_view bytes) {
             n.con.Locate(console::TextScreen::kRows - 1, 1);
             bytes.remove_prefix(away);
         }
+        DrawPlainRun(n.con.screen(), bytes);
+        n.con.SetColour(7, 0);
+        return Flow::GoOn();
     }
-    auto isGlyph = [](uint8_t code) { return code > 30 && code != 127; };
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        auto code = static_cast<uint8_t>(bytes[i]);
+    for (char c : bytes) {
+        auto code = static_cast<uint8_t>(c);
         if (code == 8 || code == 127) {
             n.con.SetColour(7, 0);
             ScreenBackspace(n.con);
-            if (plain) {
-                SetSourceColour(n.con, n.terminal.Source);
-            }
-        } else if (!plain) {
-            if (Flow flow = ShowChar(n, code); !flow.GoesOn()) {
-                return flow;
-            }
-        } else if (isGlyph(code)) {
-            // The characters that show go in runs.
-            size_t end = i + 1;
-            while (end < bytes.size() && isGlyph(static_cast<uint8_t>(bytes[end]))) {
-                ++end;
-            }
-            n.con.screen().PutGlyphs(bytes.substr(i, end - i));
-            i = end - 1;
-        } else if (code == 13) {
-            n.con.screen().Put(code);
+        } else if (Flow flow = ShowChar(n, code); !flow.GoesOn()) {
+            return flow;
         }
     }
     n.con.SetColour(7, 0);

@@ -134,7 +134,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
                                                   : alphabet[next() % alphabet.size()];
             run.push_back(longLines && (c == '\r') ? 'x' : c);
         }
-        int row = 1 + static_cast<int>(next() % 24);
+        int row = 1 + static_cast<int>(next() % 25);
         int column = 1 + static_cast<int>(next() % 80);
         NatternHarness whole;
         NatternHarness byByte;
@@ -171,7 +171,6 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
         }
         EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
-        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
         EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
             << "round " << round;
@@ -235,7 +234,6 @@ TEST(ShowReceived, ABlockLeavesTheScreenAsByteAfterByteWould) {
         }
         EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
-        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
         EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
             << "round " << round;
