@@ -116,19 +116,9 @@ Flow TerminalView::DrawEmulated(bool received, std::string_view bytes) {
         Masked(changed);
         emulator_->Feed(changed);
     } else if (received) {
-        // The pacing characters are left out by feeding what lies between them.
-        const char xoff = static_cast<char>(kXoffChar);
-        const uint8_t xon = n_.LineSettings.XonChar;
-        // Without an XON character the XOFF stands in for it, so that one test finds both.
-        const char pacing = static_cast<char>(xon != 0 ? xon : kXoffChar);
-        size_t from = 0;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == xoff || bytes[i] == pacing) {
-                emulator_->Feed(bytes.substr(from, i - from));
-                from = i + 1;
-            }
-        }
-        emulator_->Feed(bytes.substr(from));
+        // Without an XON character the XOFF stands for both.
+        uint8_t xon = n_.LineSettings.XonChar != 0 ? n_.LineSettings.XonChar : kXoffChar;
+        emulator_->FeedWithout(bytes, static_cast<char>(kXoffChar), static_cast<char>(xon));
     } else {
         emulator_->Feed(bytes);
     }

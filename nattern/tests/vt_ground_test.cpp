@@ -242,5 +242,31 @@ TEST(VtGround, TheScreensLoopActsAsPrintAndExecuteOneByOne) {
     }
 }
 
+// The pacing characters left out of a block, wherever they fall (inside a sequence too), leave
+// the screen as the block without them does.
+TEST(VtGround, BytesLeftOutAreAsIfTheyHadNeverCome) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 50; ++round) {
+        std::string stream = FragmentStream(random, 3000);
+        for (int k = 0; k < 40; ++k) {
+            stream.insert(random() % stream.size(), 1, random() % 2 ? '\x11' : '\x13');
+        }
+        std::string without = stream;
+        std::erase_if(without, [](char c) { return c == '\x11' || c == '\x13'; });
+        console::TextScreen left;
+        console::TextScreen erased;
+        Emulator leaving(left, Flavour::kVt220);
+        Emulator feeding(erased, Flavour::kVt220);
+        leaving.FeedWithout(stream, '\x13', '\x11');
+        feeding.Feed(without);
+        EXPECT_EQ(std::memcmp(left.Memory(), erased.Memory(), console::TextScreen::kBytes), 0)
+            << "round " << round;
+        EXPECT_EQ(left.row(), erased.row()) << "round " << round;
+        EXPECT_EQ(left.column(), erased.column()) << "round " << round;
+        EXPECT_EQ(leaving.screen().TakeAnswers(), feeding.screen().TakeAnswers())
+            << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace nattern::vt

@@ -170,6 +170,19 @@ class Emulator {
         parser_.Feed(bytes, screen_);
         screen_.PlaceCursor();
     }
+    // The bytes with every `left` and `out` left out, as if they had never come.
+    void FeedWithout(std::string_view bytes, char left, char out) {
+        screen_.AdoptCursor();
+        size_t from = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == left || bytes[i] == out) {
+                parser_.Feed(bytes.substr(from, i - from), screen_);
+                from = i + 1;
+            }
+        }
+        parser_.Feed(bytes.substr(from), screen_);
+        screen_.PlaceCursor();
+    }
     VtScreen& screen() { return screen_; }
     const Parser& parser() const { return parser_; }
     void Reset() {
