@@ -1,6 +1,7 @@
 #include "console/text_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace console {
@@ -47,9 +48,10 @@ void TextScreen::ScrollUp() {
         onScrolledOff(&memory_[0]);
     }
     std::memmove(&memory_[0], &memory_[CellOffset(2, 1)], static_cast<size_t>(bottom - 1) * 160);
-    for (int c = 1; c <= kColumns; ++c) {
-        memory_[CellOffset(bottom, c)] = ' ';
-        memory_[CellOffset(bottom, c) + 1] = attribute_;
+    uint8_t* row = &memory_[CellOffset(bottom, 1)];
+    for (int c = 0; c < kColumns; ++c) {
+        row[c * 2] = ' ';
+        row[c * 2 + 1] = attribute_;
     }
 }
 
@@ -101,6 +103,51 @@ void TextScreen::PutGlyphs(std::string_view glyphs) {
             column_ += static_cast<int>(count);
         }
     }
+}
+
+size_t TextScreen::PutText(std::string_view text, const TextActions& actions) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t size = text.size();
+    const uint8_t attribute = attribute_;
+    // Received text mixes glyphs and left-out controls in no order a branch predictor could
+    // learn: a left-out byte is written where it is not seen instead of branched around.
+    uint8_t unseen[2];
+    const auto away = reinterpret_cast<uintptr_t>(unseen);
+    size_t i = 0;
+    while (i < size) {
+        uint8_t* line = &memory_[CellOffset(row_, 1)];
+        int column = column_ - 1;
+        int wrote = 0;
+        for (; i < size && column < kColumns; ++i) {
+            const uint8_t byte = bytes[i];
+            const TextAction action = actions[byte];
+            if (action > TextAction::kSkip) {
+                break;
+            }
+            const int glyph = action == TextAction::kGlyph;
+            const auto here = reinterpret_cast<uintptr_t>(line + column * 2);
+            auto* cell = reinterpret_cast<uint8_t*>(away ^ ((here ^ away) & -uintptr_t(glyph)));
+            cell[0] = byte;
+            cell[1] = attribute;
+            column += glyph;
+            wrote |= glyph;
+        }
+        if (wrote != 0) {
+            lastWasCarriageReturn_ = false;
+        }
+        if (column == kColumns) {
+            // The row is full: the cursor goes on to the next one, as after the last column.
+            NewLine();
+            continue;
+        }
+        column_ = column + 1;
+        if (i == size || actions[bytes[i]] == TextAction::kStop) {
+            break;
+        }
+        Put(13);
+        ++i;
+    }
+    return i;
 }
 
 }  // namespace console

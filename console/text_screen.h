@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,13 @@ class TextScreen {
     // Writes bytes that Put would only show (IsGlyph, and no form feed), as Put one after
     // another would: a row's worth at a time.
     void PutGlyphs(std::string_view glyphs);
+    // What PutText does with a byte: writes it as Put writes a glyph, leaves it out, writes it
+    // as Put writes a carriage return, or stops before it.
+    enum class TextAction : uint8_t { kGlyph, kSkip, kReturn, kStop };
+    using TextActions = std::array<TextAction, 256>;
+    // Writes bytes by a table of what to do with each, as Put would write the glyphs and
+    // carriage returns among them; how many it took before one to stop at.
+    size_t PutText(std::string_view text, const TextActions& actions);
     void NewLine();
 
     // Where a byte that Put writes at `column` leaves the cursor on its row, and whether it ends

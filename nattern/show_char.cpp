@@ -161,11 +161,28 @@ Flow ShowReceived(Nattern& n, std::string_view bytes) {
         }
         return Flow::GoOn();
     }
-    // The plain form, with nothing to mask or print: the characters that show go in runs, in
-    // the colours that ShowChar leaves and sets.
+    // The plain form, with nothing to mask or print: what shows goes in runs, in the colours
+    // that ShowChar leaves and sets, up to each backspace.
+    using Action = console::TextScreen::TextAction;
+    static const auto kActions = [] {
+        std::array<console::TextScreen::TextActions, 2> tables{};
+        for (int hidden = 0; hidden < 2; ++hidden) {
+            for (int code = 0; code < 256; ++code) {
+                Action& action = tables[static_cast<size_t>(hidden)][static_cast<size_t>(code)];
+                if (code == 8 || code == 127) {
+                    action = Action::kStop;
+                } else if (code == 13) {
+                    action = hidden != 0 ? Action::kSkip : Action::kReturn;
+                } else {
+                    action = code > 30 ? Action::kGlyph : Action::kSkip;
+                }
+            }
+        }
+        return tables;
+    }();
     console::TextScreen& screen = n.con.screen();
     bool returnsHidden = n.terminal.Source == CharSource::kModem && n.terminal.Sending;
-    auto isGlyph = [](uint8_t code) { return code > 30 && code != 127; };
+    const console::TextScreen::TextActions& actions = kActions[returnsHidden ? 1 : 0];
     // Until the first character the colours are the caller's; after it they are 7 on 0.
     bool shown = false;
     for (size_t i = 0; i < bytes.size();) {
@@ -179,21 +196,8 @@ Flow ShowReceived(Nattern& n, std::string_view bytes) {
             continue;
         }
         shown = true;
-        if (!isGlyph(code)) {
-            if (code == 13 && !returnsHidden) {
-                SetSourceColour(n.con, n.terminal.Source);
-                screen.Put(code);
-            }
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < bytes.size() && isGlyph(static_cast<uint8_t>(bytes[end]))) {
-            ++end;
-        }
         SetSourceColour(n.con, n.terminal.Source);
-        screen.PutGlyphs(bytes.substr(i, end - i));
-        i = end;
+        i += screen.PutText(bytes.substr(i), actions);
     }
     if (shown) {
         n.con.SetColour(7, 0);

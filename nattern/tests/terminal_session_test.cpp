@@ -240,6 +240,8 @@ TEST(ShowReceived, ABlockLeavesTheScreenAsByteAfterByteWould) {
         // What comes next lands where it would: the carriage return before it is remembered.
         whole.con.Write("\nz");
         byByte.con.Write("\nz");
+        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
                   byByte.con.screen().RowText(byByte.con.Row()))
             << "round " << round;
