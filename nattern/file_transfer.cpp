@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "nattern/directory_listing.h"
+#include "nattern/error_report.h"
 #include "nattern/file_names.h"
 #include "nattern/helper_program.h"
 #include "nattern/menu.h"
@@ -62,6 +65,9 @@ struct Outcome {
     std::vector<std::string> names;
     long long bytes = 0;
     std::string fromLine;  // kept for a false start
+    // Why the transfer could not go on, and the step that met it: reported once it has ended.
+    std::optional<Failure> failure;
+    int failedStep = 0;
 };
 
 // Names that the programs report with "Receiving: NAME" or "Sending: NAME".
@@ -120,21 +126,65 @@ void Cancel(Nattern& n) {
     }
 }
 
+// The descriptors that a transfer's wait watches, each for what it now waits for.
+class Watch {
+  public:
+    static constexpr uint32_t kReadable = EPOLLIN;
+    static constexpr uint32_t kWritable = EPOLLOUT;
+
+    Watch() : waiter_(epoll_create1(EPOLL_CLOEXEC)) {}
+    ~Watch() {
+        if (waiter_ >= 0) {
+            close(waiter_);
+        }
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    int descriptor() const { return waiter_; }
+    // Watches fd for the events from now on; -1 stands for no descriptor.
+    void Set(int fd, uint32_t events) {
+        if (fd < 0) {
+            return;
+        }
+        auto known = events_.find(fd);
+        if (known != events_.end() && known->second == events) {
+            return;
+        }
+        epoll_event event{};
+        event.events = events;
+        event.data.fd = fd;
+        epoll_ctl(waiter_, known == events_.end() ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &event);
+        events_[fd] = events;
+    }
+    void Forget(int fd) {
+        if (events_.erase(fd) > 0) {
+            epoll_ctl(waiter_, EPOLL_CTL_DEL, fd, nullptr);
+        }
+    }
+
+  private:
+    int waiter_;
+    std::map<int, uint32_t> events_;
+};
+
 // Moves bytes between the line and the helper program until it ends; what the transfer did.
 Outcome Relay(Nattern& n, const Transfer& t) {
     Outcome o;
+    Watch watch;
+    if (watch.descriptor() < 0) {
+        o.failure = Failure{ErrorCodeOf(errno), std::strerror(errno)};
+        o.failedStep = step::kRunTransfer;
+        return o;
+    }
     HelperProgram helper(t.words, t.directory);
     if (helper.input() < 0) {
         o.started = false;
         return o;
     }
-    int waiter = epoll_create1(EPOLL_CLOEXEC);
-    for (int fd : {helper.output(), helper.errors()}) {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = fd;
-        epoll_ctl(waiter, EPOLL_CTL_ADD, fd, &event);
-    }
+    watch.Set(helper.output(), Watch::kReadable);
+    watch.Set(helper.errors(), Watch::kReadable);
+    watch.Set(helper.ended(), Watch::kReadable);
     int lineFd = -1;
     std::string toHelper = t.first;
     if (t.automatic) {
@@ -147,6 +197,7 @@ Outcome Relay(Nattern& n, const Transfer& t) {
     // The remote answered as a sender does: no false start.
     bool sender = false;
     bool outputOpen = true;
+    bool errorsOpen = true;
     for (;;) {
         while (std::optional<console::Key> key = n.con.PollKey()) {
             ctrlX = key->code == kCtrlX ? ctrlX + 1 : 0;
@@ -195,6 +246,8 @@ Outcome Relay(Nattern& n, const Transfer& t) {
             ssize_t written = write(helper.input(), toHelper.data(), toHelper.size());
             if (written > 0) {
                 toHelper.erase(0, static_cast<size_t>(written));
+            } else if (written < 0 && errno == EPIPE) {
+                toHelper.clear();  // the helper reads no more
             }
         }
         // From the helper to the line, as much as the line takes now.
@@ -208,42 +261,60 @@ Outcome Relay(Nattern& n, const Transfer& t) {
                 try {
                     n.line.Send(bytes);
                     n.line.Flush();
-                } catch (const Failure&) {
+                } catch (const Failure& failure) {
+                    // The line takes nothing (a device time-out) or has gone: the protocol
+                    // cannot go on either.
+                    o.failure = failure;
+                    o.failedStep = step::kSendByte;
+                    helper.Stop();
+                    break;
                 }
             } else if (got == 0) {
                 outputOpen = false;
-                epoll_ctl(waiter, EPOLL_CTL_DEL, helper.output(), nullptr);
+                watch.Forget(helper.output());
             }
         }
         char text[4096];
-        for (ssize_t got; (got = read(helper.errors(), text, sizeof text)) > 0;) {
+        ssize_t got;
+        while ((got = read(helper.errors(), text, sizeof text)) > 0) {
             errors.append(text, static_cast<size_t>(got));
+        }
+        if (got == 0 && errorsOpen) {
+            errorsOpen = false;
+            watch.Forget(helper.errors());
         }
         TakeNames(errors, o.names);
         if (Clock::now() - lastShown > std::chrono::milliseconds(200)) {
             ShowProgress(n, t, o, start);
             lastShown = Clock::now();
         }
-        if (!outputOpen && !helper.Running()) {
-            break;
+        if (!helper.Running()) {
+            if (!outputOpen) {
+                break;
+            }
+            watch.Forget(helper.ended());
         }
+        // The wait ends with bytes from the line (while there is room to hold them), with room
+        // in a helper that was slow to read, and with the helper's output, errors or end.
         if (int now = n.line.WaitDescriptor(); now != lineFd) {
-            if (lineFd >= 0) {
-                epoll_ctl(waiter, EPOLL_CTL_DEL, lineFd, nullptr);
-            }
+            watch.Forget(lineFd);
             lineFd = now;
-            epoll_event event{};
-            event.events = EPOLLIN;
-            event.data.fd = lineFd;
-            if (lineFd >= 0) {
-                epoll_ctl(waiter, EPOLL_CTL_ADD, lineFd, &event);
-            }
         }
-        // A line that has no room, or a helper that has ended, is looked at again soon.
-        bool soon = !toHelper.empty() || room == 0 || !outputOpen;
-        n.con.WaitForInput(waiter, n.con.Now() + (soon ? 10 : 200));
+        if (toHelper.size() < kMostAhead) {
+            watch.Set(lineFd, Watch::kReadable);
+        } else {
+            watch.Forget(lineFd);
+        }
+        if (toHelper.empty()) {
+            watch.Forget(helper.input());
+        } else {
+            watch.Set(helper.input(), Watch::kWritable);
+        }
+        // Nothing tells when a line without room has drained enough, nor, where the system
+        // cannot tell of the helper's end, when it ends: those are looked at again soon.
+        bool soon = room == 0 || (!outputOpen && helper.ended() < 0);
+        n.con.WaitForInput(watch.descriptor(), n.con.Now() + (soon ? 10 : 200));
     }
-    close(waiter);
     helper.Running();
     o.status = helper.status();
     return o;
@@ -283,6 +354,10 @@ Flow EndTransfer(Nattern& n, const Transfer& t, Outcome o, bool receiving) {
     n.con.Locate(row, column);
     n.con.SetColour(7, 0);
     std::string done = receiving ? "arrived" : "sent";
+    if (o.failure) {
+        n.con.WriteLine("<" + t.title + " failed>");
+        return GeneralErrorReport(n, o.failure->code, o.failedStep);
+    }
     if (!o.started || o.status == 127) {
         n.con.WriteLine("<File transfers need " + t.words[0] +
                         " of the package lrzsz: apt-get install lrzsz>");

@@ -1,12 +1,14 @@
 #include "nattern/helper_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <thread>
 
 namespace nattern {
 namespace {
@@ -57,7 +59,11 @@ HelperProgram::HelperProgram(const std::vector<std::string>& words, const std::s
     }
     if (pid_ < 0) {
         status_ = 127;
+        return;
     }
+    // Opened close-on-exec: the helpers started later do not hold it. (The library's own
+    // declaration of the call is not usable from C++ in every version.)
+    ended_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 
 HelperProgram::~HelperProgram() {
@@ -65,6 +71,7 @@ HelperProgram::~HelperProgram() {
     CloseIfOpen(input_);
     CloseIfOpen(output_);
     CloseIfOpen(errors_);
+    CloseIfOpen(ended_);
 }
 
 bool HelperProgram::Running() {
@@ -81,12 +88,23 @@ bool HelperProgram::Running() {
 }
 
 void HelperProgram::Stop() {
+    // Time for a program to end after it was asked to.
+    constexpr auto kPolite = std::chrono::seconds(1);
     if (!Running()) {
         return;
     }
     kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && Running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto end = std::chrono::steady_clock::now() + kPolite;
+    while (ended_ >= 0 && Running()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd done{ended_, POLLIN, 0};
+        if (poll(&done, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+            break;
+        }
     }
     if (Running()) {
         kill(pid_, SIGKILL);

@@ -20,10 +20,13 @@ class HelperProgram {
     int input() const { return input_; }
     int output() const { return output_; }
     int errors() const { return errors_; }
+    // Readable once the program has ended, so that a wait can end with it; -1 where the system
+    // cannot tell.
+    int ended() const { return ended_; }
     // Whether it still runs; once it has ended, its exit status (127: not found).
     bool Running();
     int status() const { return status_; }
-    // Ends it: a polite request first, then for certain after a moment.
+    // Ends it: a polite request first, then for certain when it has not ended within a second.
     void Stop();
 
   private:
@@ -31,6 +34,7 @@ class HelperProgram {
     int input_ = -1;
     int output_ = -1;
     int errors_ = -1;
+    int ended_ = -1;
     int status_ = -1;
 };
 

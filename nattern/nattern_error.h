@@ -47,6 +47,8 @@ inline constexpr int kSendBreak = 3860;
 // F7 and F11: DTR and RTS switched over.
 inline constexpr int kSwitchDtr = 3870;
 inline constexpr int kSwitchRts = 3875;
+// F4 and the automatic receive: a transfer relayed between the line and its helper program.
+inline constexpr int kRunTransfer = 3880;
 inline constexpr int kSendByte = 3890;
 inline constexpr int kTestSendEnd = 3930;
 inline constexpr int kCloseSendFile = 3940;

@@ -1265,6 +1265,57 @@ TEST_F(Transfers, AStoppedTransferLeavesNoFileAndTheTerminalGoesOn) {
 }
 
 // A header in plain text starts nothing lasting: the terminal goes on and shows what came.
+// A process of the program's, by its name, once it sleeps (waits for what comes); -1 when none
+// did within the time.
+int SleepingChild(int parent, const std::string& name) {
+    int found = -1;
+    Eventually([&] {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string fields;
+            std::getline(stat, fields);
+            size_t open = fields.find('(');
+            size_t close = fields.rfind(')');
+            if (open == std::string::npos || close == std::string::npos) {
+                continue;
+            }
+            std::istringstream rest(fields.substr(close + 2));
+            std::string state;
+            int ppid = 0;
+            rest >> state >> ppid;
+            if (ppid == parent && fields.substr(open + 1, close - open - 1) == name &&
+                state == "S") {
+                found = std::stoi(fields);
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+// A line that takes nothing more in the middle of a send ends the transfer with the device
+// time-out, instead of the relay waiting on it unseen; the terminal goes on after <CR>.
+TEST_F(Transfers, ALineThatTakesNothingEndsATransferWithTheDeviceTimeOut) {
+    WriteAll(dir_);
+    Start("COM1:115200,N,8,1");
+    Connect();
+    Transfer({"s", "x", "big.bin"});
+    ASSERT_GT(SleepingChild(pane_->ProgramPid(), "sx"), 0);
+    // The receiver's start and an acknowledgement for every block to come, and then the remote
+    // reads nothing: the line fills up.
+    Remote("C" + std::string(1 << 14, '\x06'));
+    tmux_.WaitFor(pane_->name, "A device timeout error has occurred.");
+    pane_->Keys({"Enter"});
+    // The terminal again: what the program still held for the line comes before the keys.
+    pane_->Keys({"h", "i"});
+    std::string after;
+    EXPECT_TRUE(Eventually([&] {
+        after += ReadLine(1 << 20, 50);
+        return after.size() >= 2 && after.substr(after.size() - 2) == "hi";
+    })) << after.size();
+}
+
 TEST_F(Transfers, AFalseStartGivesUpAndTheTextIsShown) {
     Start();
     CaptureInto("CAP.TXT");
