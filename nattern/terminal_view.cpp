@@ -51,14 +51,11 @@ TerminalView::~TerminalView() {
 
 Flow TerminalView::ShowReceived(std::string_view block) {
     // The last pacing character of the block decides.
+    const char xon = static_cast<char>(n_.LineSettings.XonChar);
+    const char xoff = static_cast<char>(kXoffChar);
     for (size_t i = block.size(); i-- > 0;) {
-        auto code = static_cast<uint8_t>(block[i]);
-        if (code == n_.LineSettings.XonChar) {
-            n_.terminal.SendReady = true;
-            break;
-        }
-        if (code == kXoffChar) {
-            n_.terminal.SendReady = false;
+        if (block[i] == xon || block[i] == xoff) {
+            n_.terminal.SendReady = block[i] == xon;
             break;
         }
     }
