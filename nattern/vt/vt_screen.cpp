@@ -342,9 +342,9 @@ size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
     const int16_t* twoBytes = TwoByteGlyphs().data();
     // Text with no order a branch predictor could learn (a line of random bytes) would cost a
     // wrong guess every few bytes: glyphs, the controls that change nothing and sequences
-    // broken off at once are taken without a branch on which they are.
-    uint8_t unseen[2];
-    const auto away = reinterpret_cast<uintptr_t>(unseen);
+    // broken off at once are gathered without a branch on which they are, and written to the
+    // row together. With autowrap only: without it the last column takes them one by one.
+    std::array<uint8_t, kColumns> gathered;
     for (;;) {
         // The glyphs of one cell, as long as they come: plain text in a row.
         while (i < size && column < kColumns) {
@@ -359,26 +359,29 @@ size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
             column = std::min(column + 1, columnLimit);
             ++i;
         }
-        while (i + 1 < size) {
+        int gatheredCount = 0;
+        while (autoWrap_ && i + 1 < size) {
             const int kind = kinds[bytes[i]];
             const int next = bytes[i + 1];
             const int lead = static_cast<unsigned>(kind - kLeadLong) <= 1u;
             const int goesOn = ((next & 0xC0) == 0x80) | (next == 0x1B);
-            if (((kind < kLeadLong) | (kind == kReturn) | (lead & goesOn) | (column >= kColumns)) !=
-                0) {
+            if (((kind < kLeadLong) | (kind == kReturn) | (lead & goesOn) |
+                 (column + gatheredCount >= kColumns)) != 0) {
                 break;
             }
             const int glyph = kind + ((kStandIn - kind) & -lead);
-            const int writes = (glyph >> 31) + 1;
-            const auto here = reinterpret_cast<uintptr_t>(line + column * 2);
-            auto* cell = reinterpret_cast<uint8_t*>(away ^ ((here ^ away) & -uintptr_t(writes)));
-            cell[0] = static_cast<uint8_t>(glyph);
-            cell[1] = attribute;
-            putColumn += (column - putColumn) & -writes;
-            putGlyph += (glyph - putGlyph) & -writes;
-            int advanced = column + writes;
-            column = advanced - (advanced > columnLimit);
+            gathered[static_cast<size_t>(gatheredCount)] = static_cast<uint8_t>(glyph);
+            gatheredCount += (glyph >> 31) + 1;
             ++i;
+        }
+        if (gatheredCount > 0) {
+            for (int k = 0; k < gatheredCount; ++k) {
+                line[(column + k) * 2] = gathered[static_cast<size_t>(k)];
+                line[(column + k) * 2 + 1] = attribute;
+            }
+            column += gatheredCount;
+            putColumn = column - 1;
+            putGlyph = gathered[static_cast<size_t>(gatheredCount - 1)];
         }
         if (i == size) {
             break;
