@@ -147,9 +147,15 @@ void DrawPlainRun(TextScreen& screen, std::string_view bytes) {
         --end;
     }
     // A carriage return that is the last thing shown is written as itself, so that the screen
-    // remembers it: a line feed written after it adds nothing.
-    bool endsInReturn = end > 0 && bytes[end - 1] == '\r';
-    std::string_view body = bytes.substr(0, endsInReturn ? end - 1 : end);
+    // remembers it: a line feed written after it adds nothing. Erasing after it changes
+    // nothing, since it leaves the cursor at the start of a row.
+    size_t last = end;
+    while (last > 0 && (!Shows(static_cast<uint8_t>(bytes[last - 1])) ||
+                        Erases(static_cast<uint8_t>(bytes[last - 1])))) {
+        --last;
+    }
+    bool endsInReturn = last > 0 && bytes[last - 1] == '\r';
+    std::string_view body = bytes.substr(0, endsInReturn ? last - 1 : end);
     if (!body.empty()) {
         Strip strip(screen, rows, screen.attribute());
         for (size_t i = 0; i < body.size();) {

@@ -178,6 +178,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
         whole.con.Write("\nz");
         byByte.con.Write("\nz");
         EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
         EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
                   byByte.con.screen().RowText(byByte.con.Row()))
             << "round " << round;
