@@ -113,6 +113,27 @@ struct Numbers {
     }
 };
 
+// Both screens alike: every byte, the rows scrolled away, the cursor and the colour; and what
+// comes next lands alike too, since the carriage return before it is remembered alike.
+void ExpectTheSameScreen(NatternHarness& whole, NatternHarness& byByte,
+                         const std::vector<std::string> (&scrolled)[2], int round) {
+    for (int offset = 0; offset < console::TextScreen::kBytes; ++offset) {
+        ASSERT_EQ(whole.con.screen().PeekByte(offset), byByte.con.screen().PeekByte(offset))
+            << "round " << round << " offset " << offset;
+    }
+    EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
+    EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+    EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
+    EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute()) << "round " << round;
+    whole.con.Write("\nz");
+    byByte.con.Write("\nz");
+    EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
+    EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
+    EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
+              byByte.con.screen().RowText(byByte.con.Row()))
+        << "round " << round;
+}
+
 // A run shown at once leaves the screen, the colours, the cursor and the rows that scrolled
 // away as the same bytes shown one after another do, however many of its lines scroll away,
 // with or without rows kept for a review.
@@ -165,23 +186,7 @@ TEST(ShowSent, ARunLeavesTheScreenAsByteAfterByteWould) {
             }
             byByte.n.terminal.Source = CharSource::kDisk;
         }
-        for (int offset = 0; offset < console::TextScreen::kBytes; ++offset) {
-            ASSERT_EQ(whole.con.screen().PeekByte(offset), byByte.con.screen().PeekByte(offset))
-                << "round " << round << " offset " << offset;
-        }
-        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
-        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
-        EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
-        EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
-            << "round " << round;
-        // What comes next lands where it would: the carriage return before it is remembered.
-        whole.con.Write("\nz");
-        byByte.con.Write("\nz");
-        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
-        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
-        EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
-                  byByte.con.screen().RowText(byByte.con.Row()))
-            << "round " << round;
+        ExpectTheSameScreen(whole, byByte, scrolled, round);
     }
 }
 
@@ -228,24 +233,8 @@ TEST(ShowReceived, ABlockLeavesTheScreenAsByteAfterByteWould) {
                 EXPECT_EQ(ShowChar(byByte.n, code), Flow::GoOn());
             }
         }
-        for (int offset = 0; offset < console::TextScreen::kBytes; ++offset) {
-            ASSERT_EQ(whole.con.screen().PeekByte(offset), byByte.con.screen().PeekByte(offset))
-                << "round " << round << " offset " << offset;
-        }
-        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
-        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
-        EXPECT_EQ(whole.con.Column(), byByte.con.Column()) << "round " << round;
-        EXPECT_EQ(whole.con.screen().attribute(), byByte.con.screen().attribute())
-            << "round " << round;
         EXPECT_EQ(whole.n.terminal.MaskNext, byByte.n.terminal.MaskNext) << "round " << round;
-        // What comes next lands where it would: the carriage return before it is remembered.
-        whole.con.Write("\nz");
-        byByte.con.Write("\nz");
-        EXPECT_EQ(whole.con.Row(), byByte.con.Row()) << "round " << round;
-        EXPECT_EQ(scrolled[0], scrolled[1]) << "round " << round;
-        EXPECT_EQ(whole.con.screen().RowText(whole.con.Row()),
-                  byByte.con.screen().RowText(byByte.con.Row()))
-            << "round " << round;
+        ExpectTheSameScreen(whole, byByte, scrolled, round);
     }
 }
 
