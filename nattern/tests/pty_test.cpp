@@ -328,14 +328,7 @@ TEST_F(NatternOnALine, AThreeLineSendIsPacedByXonAndAnXoffPausesIt) {
     Start();
     pane_->Keys({"x"});
     pane_->WaitFor("Choice ==>");
-    pane_->Keys({"2"});
-    pane_->WaitFor("[dev:]Filename[.ext]? -->");
-    pane_->Keys({"three.txt", "Enter"});
-    pane_->WaitFor("has been opened for transmission");
-    pane_->WaitFor("Choice ==>");
-    pane_->Keys({"4"});
-    pane_->WaitFor("COMMUNICATION BEGINS");
-    pane_->Keys({"F6"});
+    SendFrom("three.txt");
     // Each line, and then nothing more for a while: the send waits for the XON.
     EXPECT_EQ(ReadLine(4), "one\r");
     EXPECT_EQ(ReadLine(100, 300), "");
@@ -768,14 +761,7 @@ TEST_F(NatternOnALine, ASendThatTimedOutGoesOnWithoutLosingAByte) {
     Start("COM1:115200,N,8,1");
     pane_->Keys({"x"});
     pane_->WaitFor("Choice ==>");
-    pane_->Keys({"2"});
-    pane_->WaitFor("[dev:]Filename[.ext]? -->");
-    pane_->Keys({"big.txt", "Enter"});
-    pane_->WaitFor("has been opened for transmission");
-    pane_->WaitFor("Choice ==>");
-    pane_->Keys({"4"});
-    pane_->WaitFor("COMMUNICATION BEGINS");
-    pane_->Keys({"F6"});
+    SendFrom("big.txt");
     std::string received = ReadLine(1000);
     tmux_.WaitFor(pane_->name, "A device timeout error has occurred.");
     pane_->Keys({"Enter"});
