@@ -6,8 +6,52 @@
 
 namespace console {
 
+namespace {
+
+// A blank row, 80 cells of a space in the attribute, written eight bytes at a time.
+void FillBlank(uint8_t* row, uint8_t attribute) {
+    uint64_t four = 0;
+    for (int i = 0; i < 4; ++i) {
+        four |= (uint64_t{' '} | uint64_t{attribute} << 8) << (i * 16);
+    }
+    for (int i = 0; i < TextScreen::kColumns * 2; i += 8) {
+        std::memcpy(row + i, &four, sizeof four);
+    }
+}
+
+}  // namespace
+
 TextScreen::TextScreen() {
     Clear();
+}
+
+TextScreen::TextScreen(const TextScreen& other) {
+    *this = other;
+}
+
+TextScreen& TextScreen::operator=(const TextScreen& other) {
+    if (this == &other) {
+        return *this;
+    }
+    Look();
+    other.Look();
+    memory_ = other.memory_;
+    attribute_ = other.attribute_;
+    row_ = other.row_;
+    column_ = other.column_;
+    cursorVisible_ = other.cursorVisible_;
+    fixedBottomRow_ = other.fixedBottomRow_;
+    lastWasCarriageReturn_ = other.lastWasCarriageReturn_;
+    onScrolledOff = other.onScrolledOff;
+    return *this;
+}
+
+void TextScreen::GatherRows() {
+    Reclaim();
+    if (windowed_) {
+        window_.Store(memory_.data());
+        windowed_ = false;
+    }
 }
 
 std::string TextScreen::RowText(int row) const {
@@ -23,6 +67,7 @@ void TextScreen::SetColour(int foreground, int background) {
 }
 
 void TextScreen::Clear() {
+    Look();
     for (int i = 0; i < kBytes; i += 2) {
         memory_[i] = ' ';
         memory_[i + 1] = attribute_;
@@ -42,20 +87,23 @@ int TextScreen::BottomRow() const {
     return fixedBottomRow_ ? kRows - 1 : kRows;
 }
 
+// The scrolling rows go into the screen's window at the first scroll, and stay there until
+// somebody looks.
 void TextScreen::ScrollUp() {
     int bottom = BottomRow();
     if (onScrolledOff) {
-        onScrolledOff(&memory_[0]);
+        onScrolledOff(RowCells(1));
     }
-    std::memmove(&memory_[0], &memory_[CellOffset(2, 1)], static_cast<size_t>(bottom - 1) * 160);
-    uint8_t* row = &memory_[CellOffset(bottom, 1)];
-    for (int c = 0; c < kColumns; ++c) {
-        row[c * 2] = ' ';
-        row[c * 2 + 1] = attribute_;
+    if (!windowed_) {
+        window_.Load(memory_.data(), bottom);
+        windowed_ = true;
     }
+    window_.ScrollUp(1);
+    FillBlank(RowCells(bottom), attribute_);
 }
 
 void TextScreen::NewLine() {
+    Reclaim();
     column_ = 1;
     if (row_ == kRows && fixedBottomRow_) {
         return;
@@ -68,6 +116,7 @@ void TextScreen::NewLine() {
 }
 
 void TextScreen::Put(uint8_t byte) {
+    Reclaim();
     bool afterCarriageReturn = lastWasCarriageReturn_;
     lastWasCarriageReturn_ = byte == 13;
     if (byte == 12) {
@@ -75,8 +124,9 @@ void TextScreen::Put(uint8_t byte) {
         return;
     }
     if (IsGlyph(byte)) {
-        memory_[CellOffset(row_, column_)] = byte;
-        memory_[CellOffset(row_, column_) + 1] = attribute_;
+        uint8_t* cell = RowCells(row_) + (column_ - 1) * 2;
+        cell[0] = byte;
+        cell[1] = attribute_;
     }
     CursorStep step = StepOf(column_, byte, afterCarriageReturn);
     if (step.endsRow) {
@@ -87,10 +137,11 @@ void TextScreen::Put(uint8_t byte) {
 }
 
 void TextScreen::PutGlyphs(std::string_view glyphs) {
+    Reclaim();
     while (!glyphs.empty()) {
         size_t room = static_cast<size_t>(kColumns - column_ + 1);
         size_t count = std::min(room, glyphs.size());
-        uint8_t* cell = &memory_[CellOffset(row_, column_)];
+        uint8_t* cell = RowCells(row_) + (column_ - 1) * 2;
         for (size_t i = 0; i < count; ++i) {
             cell[2 * i] = static_cast<uint8_t>(glyphs[i]);
             cell[2 * i + 1] = attribute_;
@@ -106,6 +157,7 @@ void TextScreen::PutGlyphs(std::string_view glyphs) {
 }
 
 size_t TextScreen::PutText(std::string_view text, const TextActions& actions) {
+    Reclaim();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const size_t size = text.size();
     const uint8_t attribute = attribute_;
@@ -115,7 +167,7 @@ size_t TextScreen::PutText(std::string_view text, const TextActions& actions) {
     const auto away = reinterpret_cast<uintptr_t>(unseen);
     size_t i = 0;
     while (i < size) {
-        uint8_t* line = &memory_[CellOffset(row_, 1)];
+        uint8_t* line = RowCells(row_);
         int column = column_ - 1;
         int wrote = 0;
         for (; i < size && column < kColumns; ++i) {

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "console/row_window.h"
 
 namespace console {
 
@@ -18,16 +21,50 @@ class TextScreen {
     static constexpr int kBytes = kRows * kColumns * 2;
 
     TextScreen();
+    // A copy has the rows as they stand, kept nowhere else.
+    TextScreen(const TextScreen& other);
+    TextScreen& operator=(const TextScreen& other);
 
     // Direct cell access: the cell at row r, column c starts at (r - 1) * 160 + (c - 1) * 2.
-    uint8_t PeekByte(int offset) const { return memory_[offset]; }
-    void PokeByte(int offset, uint8_t value) { memory_[offset] = value; }
+    uint8_t PeekByte(int offset) const {
+        Look();
+        return memory_[offset];
+    }
+    void PokeByte(int offset, uint8_t value) {
+        Look();
+        memory_[offset] = value;
+    }
     static int CellOffset(int row, int column) { return (row - 1) * 160 + (column - 1) * 2; }
-    // The whole memory, for a writer that fills and moves rows at a time.
-    uint8_t* Memory() { return memory_.data(); }
+    // The whole memory, for a writer that fills and moves rows at a time; valid until the rows
+    // are lent.
+    uint8_t* Memory() {
+        Look();
+        return memory_.data();
+    }
 
-    uint8_t CharAt(int row, int column) const { return memory_[CellOffset(row, column)]; }
-    uint8_t AttributeAt(int row, int column) const { return memory_[CellOffset(row, column) + 1]; }
+    uint8_t CharAt(int row, int column) const { return PeekByte(CellOffset(row, column)); }
+    uint8_t AttributeAt(int row, int column) const { return PeekByte(CellOffset(row, column) + 1); }
+
+    // A writer that scrolls rows 1-24 faster elsewhere (in a RowWindow) keeps them there while
+    // nobody looks: the text memory is stale meanwhile, and the first look at it, or write to
+    // it, asks the keeper to give the rows back. A screen scrolling by the text output keeps its
+    // rows the same way.
+    class RowKeeper {
+      public:
+        // Writes rows 1-24 into the text memory; the keeper no longer keeps them.
+        virtual void GiveBack(uint8_t* memory) = 0;
+
+      protected:
+        ~RowKeeper() = default;
+    };
+    // The rows back in the text memory, from wherever they are kept.
+    void Settle() const { Look(); }
+    // The text memory as it stands, for the keeper to take rows 1-24 from.
+    const uint8_t* Lend(RowKeeper& keeper) {
+        Look();
+        keeper_ = &keeper;
+        return memory_.data();
+    }
     // The 80 character bytes of a row.
     std::string RowText(int row) const;
 
@@ -44,7 +81,10 @@ class TextScreen {
     bool cursorVisible() const { return cursorVisible_; }
 
     // With the bottom row fixed, only rows 1-24 scroll.
-    void SetFixedBottomRow(bool fixed) { fixedBottomRow_ = fixed; }
+    void SetFixedBottomRow(bool fixed) {
+        Look();
+        fixedBottomRow_ = fixed;
+    }
     bool fixedBottomRow() const { return fixedBottomRow_; }
     // Told of the top row's 80 cells (character and attribute bytes) as it scrolls away.
     std::function<void(const uint8_t* cells)> onScrolledOff;
@@ -96,10 +136,32 @@ class TextScreen {
     }
 
   private:
+    // The rows back where everybody finds them, from a keeper or from the screen's own window.
+    void Look() const {
+        if (keeper_ != nullptr || windowed_) [[unlikely]] {
+            // Only a screen that scrolled or lent its rows, never a const one, gets here.
+            const_cast<TextScreen*>(this)->GatherRows();
+        }
+    }
+    void GatherRows();
+    // The rows back from a keeper; the screen's own window may go on holding them.
+    void Reclaim() {
+        if (keeper_ != nullptr) [[unlikely]] {
+            std::exchange(keeper_, nullptr)->GiveBack(memory_.data());
+        }
+    }
+    uint8_t* RowCells(int row) {
+        return windowed_ && row <= BottomRow() ? window_.Rows() + (row - 1) * 160
+                                               : &memory_[CellOffset(row, 1)];
+    }
     void ScrollUp();
     int BottomRow() const;
 
     std::array<uint8_t, kBytes> memory_{};
+    RowKeeper* keeper_ = nullptr;
+    // While windowed_, the scrolling rows are in window_, not in memory_.
+    bool windowed_ = false;
+    RowWindow window_{kRows};
     uint8_t attribute_ = 0x07;
     int row_ = 1;
     int column_ = 1;

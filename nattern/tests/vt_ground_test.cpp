@@ -37,8 +37,19 @@ struct Side {
         memory.SetFixedBottomRow(true);
         vt.onScrolledOff = [this](const uint8_t* cells) {
             scrolled.emplace_back(reinterpret_cast<const char*>(cells), 160);
+            PeekNow();
         };
-        vt.onLineDone = [this](std::string_view text) { lines.emplace_back(text); };
+        vt.onLineDone = [this](std::string_view text) {
+            lines.emplace_back(text);
+            PeekNow();
+        };
+    }
+    // Every so many rows scrolled off or lines done, a look at the text memory in the middle of
+    // the screen's work, as a printer error shown meanwhile would look.
+    void PeekNow() {
+        if (peekEvery > 0 && ++told % peekEvery == 0) {
+            static_cast<void>(memory.PeekByte(told % console::TextScreen::kBytes));
+        }
     }
     template <typename Feeding>
     void Feed(Feeding feed) {
@@ -56,6 +67,8 @@ struct Side {
     std::vector<std::string> lines;
     std::string answers;
     int bells = 0;
+    int peekEvery = 0;
+    int told = 0;
 };
 
 void ExpectSame(const Side& fast, const Side& slow, const std::string& where) {
@@ -83,12 +96,40 @@ void ExpectSame(const Side& fast, const Side& slow, const std::string& where) {
     EXPECT_EQ(fast.lines, slow.lines) << where;
 }
 
-// Feeds a stream to both sides in the same random pieces, looking after each one.
+// How often the text memory is looked at: after every piece on both sides; or on the screen's
+// loop side only now and then (so that its rows stay in its window over many scrolls, the
+// window moving back to its start), also in the middle of its work, and with a message of the
+// program written between two pieces.
+enum class Looks { kEveryPiece, kNowAndThen };
+
+// A message of the program written alike on both sides: on the bottom row, or on the last row
+// of the VT's screen, ending the line (so that the text memory scrolls it by itself); a byte at
+// a time or as text.
+void WriteMessage(Side& side, int column, bool scrolls, bool asText) {
+    console::TextScreen& memory = side.memory;
+    memory.Locate(scrolls ? console::TextScreen::kRows - 1 : console::TextScreen::kRows, column);
+    std::string_view message = scrolls ? "capture on\r" : "capture on";
+    if (asText) {
+        console::TextScreen::TextActions actions{};
+        actions['\r'] = console::TextScreen::TextAction::kReturn;
+        memory.PutText(message, actions);
+        return;
+    }
+    for (char c : message) {
+        memory.Put(static_cast<uint8_t>(c));
+    }
+}
+
+// Feeds a stream to both sides in the same random pieces, looking after each one or now and
+// then.
 void Compare(const std::string& stream, Flavour flavour, std::mt19937& random,
-             const std::string& name) {
+             const std::string& name, Looks looks = Looks::kEveryPiece) {
     Side fast(flavour);
     Side slow(flavour);
     OneByOne oneByOne(slow.vt);
+    if (looks == Looks::kNowAndThen) {
+        fast.peekEvery = 100 + static_cast<int>(random() % 400);
+    }
     size_t from = 0;
     for (int piece = 0; from < stream.size(); ++piece) {
         // Mostly the sizes of the terminal's blocks, sometimes single bytes.
@@ -98,11 +139,24 @@ void Compare(const std::string& stream, Flavour flavour, std::mt19937& random,
         fast.vt.linesWanted = slow.vt.linesWanted = lines;
         fast.Feed([&] { fast.parser.Feed(bytes, fast.vt); });
         slow.Feed([&] { slow.parser.Feed(bytes, oneByOne); });
+        from += bytes.size();
+        if (looks == Looks::kNowAndThen) {
+            if (random() % 16 == 0) {
+                int column = 1 + static_cast<int>(random() % 70);
+                bool scrolls = random() % 2 == 0;
+                bool asText = random() % 2 == 0;
+                WriteMessage(fast, column, scrolls, asText);
+                WriteMessage(slow, column, scrolls, asText);
+            }
+            slow.memory.Settle();
+            if (random() % 64 != 0 && from < stream.size()) {
+                continue;
+            }
+        }
         ExpectSame(fast, slow, name + " piece " + std::to_string(piece));
         if (testing::Test::HasFailure()) {
             return;
         }
-        from += bytes.size();
     }
 }
 
@@ -142,6 +196,9 @@ const std::vector<std::string>& Fragments() {
         "\x1b[1;80H",
         "\x1b[5;20r",
         "\x1b[r",
+        "\x1b[3S",
+        "\x1b[30S",
+        "\x1b[2T",
         "\x1b[3b",
         "\x1b[1;31;44m",
         "\x1b[0m",
@@ -219,6 +276,12 @@ TEST(VtGround, TheScreensLoopActsAsPrintAndExecuteOneByOne) {
             Compare(bytes, flavour, random, kind + " random bytes " + std::to_string(round));
             Compare(FragmentStream(random, 20000), flavour, random,
                     kind + " fragments " + std::to_string(round));
+            Compare(bytes, flavour, random,
+                    kind + " random bytes, looked at now and then " + std::to_string(round),
+                    Looks::kNowAndThen);
+            Compare(FragmentStream(random, 20000), flavour, random,
+                    kind + " fragments, looked at now and then " + std::to_string(round),
+                    Looks::kNowAndThen);
         }
         for (size_t r = 0; r < recordings.size(); ++r) {
             // As recorded, and with some bytes changed, left out or doubled.
@@ -238,6 +301,9 @@ TEST(VtGround, TheScreensLoopActsAsPrintAndExecuteOneByOne) {
             }
             Compare(recordings[r], flavour, random, kind + " recording " + std::to_string(r));
             Compare(mutated, flavour, random, kind + " mutated recording " + std::to_string(r));
+            Compare(mutated, flavour, random,
+                    kind + " mutated recording, looked at now and then " + std::to_string(r),
+                    Looks::kNowAndThen);
         }
     }
 }
@@ -251,13 +317,15 @@ TEST(VtGround, BytesLeftOutAreAsIfTheyHadNeverCome) {
         for (int k = 0; k < 40; ++k) {
             stream.insert(random() % stream.size(), 1, random() % 2 ? '\x11' : '\x13');
         }
+        // Without an XON character the XOFF stands for both.
+        const char xon = round % 2 == 0 ? '\x11' : '\x13';
         std::string without = stream;
-        std::erase_if(without, [](char c) { return c == '\x11' || c == '\x13'; });
+        std::erase_if(without, [&](char c) { return c == xon || c == '\x13'; });
         console::TextScreen left;
         console::TextScreen erased;
         Emulator leaving(left, Flavour::kVt220);
         Emulator feeding(erased, Flavour::kVt220);
-        leaving.FeedWithout(stream, '\x13', '\x11');
+        leaving.FeedWithout(stream, '\x13', xon);
         feeding.Feed(without);
         EXPECT_EQ(std::memcmp(left.Memory(), erased.Memory(), console::TextScreen::kBytes), 0)
             << "round " << round;

@@ -78,6 +78,7 @@ TEST(VtScreenTest, SequencesInCellsAndCursorOut) {
         {"lines outside the region stay", "a\x1b[5;10r\x1b[1;1H\x1b[M", 1, "a", {1, 1}},
         {"scroll region", "\x1b[2;3r\x1b[3;1Ha\nb\nc", 2, " b", {3, 4}},
         {"scroll up and down", "a\r\nb\x1b[S", 1, "b", {2, 2}},
+        {"scroll up by more than one", "a\r\nb\r\nc\x1b[2S", 1, "c", {3, 2}},
         {"scroll down", "a\x1b[2T", 3, "a", {1, 2}},
         {"reverse index at the top", "a\x1bMb", 2, "a", {1, 3}},
         {"index and next line",
@@ -280,6 +281,59 @@ TEST(VtScreenTest, RowsScrolledOffAndLinesDone) {
     // A scroll region or the alternate screen keeps its rows to itself.
     t.Feed("\x1b[1;10r\x1b[10H\n\n\x1b[r\x1b[?1049h\x1b[24H\n\n\x1b[?1049l");
     EXPECT_EQ(off.size(), 7u);
+}
+
+// Far more lines than the screen holds, with a few scrolls of several rows, nobody looking
+// meanwhile: the rows on the screen and those told as they scrolled off are those of a screen
+// that moves its rows up one by one.
+TEST(VtScreenTest, ManyLinesScrollOffInOrderWhileNobodyLooks) {
+    Terminal t;
+    std::vector<std::string> off;
+    t.emulator.screen().onScrolledOff = [&](const uint8_t* cells) {
+        off.emplace_back(reinterpret_cast<const char*>(cells), 160);
+    };
+    std::vector<std::string> rows(24, std::string());
+    std::vector<std::string> modelOff;
+    int row = 0;
+    auto scroll = [&] {
+        modelOff.push_back(rows[0]);
+        rows.erase(rows.begin());
+        rows.emplace_back();
+    };
+    std::string block;
+    for (int line = 1; line <= 2000; ++line) {
+        std::string text = "line " + std::to_string(line);
+        block += text + "\r\n";
+        rows[static_cast<size_t>(row)] = text;
+        if (row == 23) {
+            scroll();
+        } else {
+            ++row;
+        }
+        if (line % 97 == 0) {
+            int count = 1 + line % 5;
+            block += "\x1b[" + std::to_string(count) + "S";
+            for (int k = 0; k < count; ++k) {
+                scroll();
+            }
+        }
+        if (line % 37 == 0) {
+            t.Feed(block);
+            block.clear();
+        }
+    }
+    t.Feed(block);
+    for (int r = 0; r < 24; ++r) {
+        EXPECT_EQ(t.Row(r + 1), rows[static_cast<size_t>(r)]) << "row " << r + 1;
+    }
+    ASSERT_EQ(off.size(), modelOff.size());
+    for (size_t k = 0; k < off.size(); ++k) {
+        std::string text;
+        for (int c = 0; c < 80; ++c) {
+            text += off[k][static_cast<size_t>(c * 2)];
+        }
+        ASSERT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), modelOff[k]) << k;
+    }
 }
 
 TEST(VtScreenTest, RowTwentyFiveIsNeverWritten) {

@@ -31,7 +31,22 @@ VtScreen::VtScreen(console::TextScreen& screen, Flavour flavour)
     placedColumn_ = cursor_.column + 1;
 }
 
+VtScreen::~VtScreen() {
+    if (kept_) {
+        screen_.Settle();
+    }
+}
+
+// Rows that the text output scrolled by itself, or another keeper keeps, are in the text
+// memory before the cells are written there.
+void VtScreen::SettleOthers() {
+    if (!kept_) {
+        screen_.Settle();
+    }
+}
+
 void VtScreen::Reset() {
+    SettleOthers();
     SetDefaults();
     ClearRows(0, kRows - 1);
 }
@@ -64,6 +79,7 @@ void VtScreen::PlaceCursor() {
 }
 
 void VtScreen::AdoptCursor() {
+    SettleOthers();
     if (screen_.row() != placedRow_ || screen_.column() != placedColumn_) {
         cursor_.row = std::min(screen_.row(), kRows) - 1;
         cursor_.column = screen_.column() - 1;
@@ -563,12 +579,29 @@ void VtScreen::LineDone(int row) {
 
 // ---- rows and cells
 
+void VtScreen::GiveBack(uint8_t* memory) {
+    window_.Store(memory);
+    cells_ = memory;
+    kept_ = false;
+}
+
 void VtScreen::ScrollUp(int top, int bottom, int count) {
     count = std::min(count, bottom - top + 1);
-    if (top == 0 && bottom == kRows - 1 && !alternate_ && onScrolledOff) {
+    const bool whole = top == 0 && bottom == kRows - 1;
+    if (whole && !alternate_ && onScrolledOff) {
         for (int r = 0; r < count; ++r) {
             onScrolledOff(Cell(r, 0));
         }
+    }
+    if (whole && count < kRows) {
+        if (!kept_) {
+            window_.Load(screen_.Lend(*this), kRows);
+            kept_ = true;
+        }
+        window_.ScrollUp(count);
+        cells_ = window_.Rows();
+        ClearRows(kRows - count, kRows - 1);
+        return;
     }
     int moved = bottom - top + 1 - count;
     std::memmove(Cell(top, 0), Cell(top + count, 0), static_cast<size_t>(moved * kRowBytes));
@@ -583,14 +616,20 @@ void VtScreen::ScrollDown(int top, int bottom, int count) {
 }
 
 void VtScreen::ClearCells(int row, int from, int to) {
-    // A blank cell's two bytes as one value, stored a cell at a time.
-    const uint8_t blank[2] = {' ', EraseAttribute()};
-    uint16_t pair;
-    std::memcpy(&pair, blank, sizeof pair);
-    uint8_t* cells = Cell(row, 0);
-    for (int c = std::max(from, 0); c < std::min(to, kColumns); ++c) {
-        std::memcpy(cells + c * 2, &pair, sizeof pair);
+    from = std::max(from, 0);
+    to = std::min(to, kColumns);
+    if (from >= to) {
+        return;
     }
+    // A row of blanks in the erase colours, made again only when they change.
+    const uint8_t attribute = EraseAttribute();
+    if (blank_[1] != attribute) {
+        for (int c = 0; c < kColumns; ++c) {
+            blank_[static_cast<size_t>(c * 2)] = ' ';
+            blank_[static_cast<size_t>(c * 2 + 1)] = attribute;
+        }
+    }
+    std::memcpy(Cell(row, from), blank_.data(), static_cast<size_t>((to - from) * 2));
 }
 
 void VtScreen::ClearRows(int from, int to) {
@@ -1123,6 +1162,36 @@ void VtScreen::UpdateAttribute() {
 uint8_t VtScreen::EraseAttribute() const {
     int bg = cursor_.pen.background < 0 ? 0 : PaletteColour(cursor_.pen.background);
     return static_cast<uint8_t>(0x07 | (bg & 0x07) << 4);
+}
+
+// ---- the emulator
+
+void Emulator::FeedWithout(std::string_view bytes, char left, char out) {
+    screen_.AdoptCursor();
+    // Each character is looked for by memchr, far faster than a test of every byte.
+    const char* from = bytes.data();
+    const char* end = from + bytes.size();
+    auto next = [&](char c) {
+        const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+        return found != nullptr ? static_cast<const char*>(found) : end;
+    };
+    const char* nextLeft = next(left);
+    const char* nextOut = next(out);
+    for (;;) {
+        const char* cut = std::min(nextLeft, nextOut);
+        parser_.Feed(std::string_view(from, static_cast<size_t>(cut - from)), screen_);
+        if (cut == end) {
+            break;
+        }
+        from = cut + 1;
+        if (nextLeft == cut) {
+            nextLeft = next(left);
+        }
+        if (nextOut == cut) {
+            nextOut = next(out);
+        }
+    }
+    screen_.PlaceCursor();
 }
 
 }  // namespace nattern::vt

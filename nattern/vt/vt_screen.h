@@ -21,12 +21,16 @@ enum class Flavour { kVt220, kAnsi };
 // A VT's 80x24 screen drawn into rows 1-24 of the text memory: the cursor with its pending
 // wrap, attributes, the scroll region, tab stops, character sets, the saved cursor and the
 // modes. Row 25 is never touched.
-class VtScreen final : public Actions {
+class VtScreen final : public Actions, private console::TextScreen::RowKeeper {
   public:
     static constexpr int kRows = 24;
     static constexpr int kColumns = 80;
 
     VtScreen(console::TextScreen& screen, Flavour flavour);
+    // The rows kept in the window go back to the text memory.
+    ~VtScreen();
+    VtScreen(const VtScreen&) = delete;
+    VtScreen& operator=(const VtScreen&) = delete;
 
     // Print and Execute act a character or a control at a time; Ground takes the ground
     // state's text and controls in one loop, to the same effect.
@@ -102,6 +106,8 @@ class VtScreen final : public Actions {
     void Tab(int count);
     void BackTab(int count);
 
+    void GiveBack(uint8_t* memory) override;
+    void SettleOthers();
     void ScrollUp(int top, int bottom, int count);
     void ScrollDown(int top, int bottom, int count);
     void ClearCells(int row, int from, int to);
@@ -133,7 +139,13 @@ class VtScreen final : public Actions {
     uint8_t EraseAttribute() const;
 
     console::TextScreen& screen_;
+    // Rows 1-24 of the text memory, or of the window while it keeps them: the whole screen
+    // scrolls there as the window moves, until somebody looks at the text memory.
     uint8_t* cells_;
+    console::RowWindow window_{kRows};
+    bool kept_ = false;
+    // Blank cells in the colours they were last erased in (none yet: an attribute of 0).
+    std::array<uint8_t, kColumns * 2> blank_{};
     Flavour flavour_;
     Cursor cursor_;
     Cursor saved_;
@@ -171,18 +183,7 @@ class Emulator {
         screen_.PlaceCursor();
     }
     // The bytes with every `left` and `out` left out, as if they had never come.
-    void FeedWithout(std::string_view bytes, char left, char out) {
-        screen_.AdoptCursor();
-        size_t from = 0;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == left || bytes[i] == out) {
-                parser_.Feed(bytes.substr(from, i - from), screen_);
-                from = i + 1;
-            }
-        }
-        parser_.Feed(bytes.substr(from), screen_);
-        screen_.PlaceCursor();
-    }
+    void FeedWithout(std::string_view bytes, char left, char out);
     VtScreen& screen() { return screen_; }
     const Parser& parser() const { return parser_; }
     void Reset() {
