@@ -50,14 +50,15 @@ TerminalView::~TerminalView() {
 }
 
 Flow TerminalView::ShowReceived(std::string_view block) {
-    // The last pacing character of the block decides.
-    const char xon = static_cast<char>(n_.LineSettings.XonChar);
-    const char xoff = static_cast<char>(kXoffChar);
-    for (size_t i = block.size(); i-- > 0;) {
-        if (block[i] == xon || block[i] == xoff) {
-            n_.terminal.SendReady = block[i] == xon;
-            break;
-        }
+    // The last pacing character of the block decides; each is looked for by memrchr.
+    const auto* lastXon =
+        static_cast<const char*>(memrchr(block.data(), n_.LineSettings.XonChar, block.size()));
+    const auto* lastXoff = static_cast<const char*>(memrchr(block.data(), kXoffChar, block.size()));
+    const char* last = lastXon == nullptr    ? lastXoff
+                       : lastXoff == nullptr ? lastXon
+                                             : std::max(lastXon, lastXoff);
+    if (last != nullptr) {
+        n_.terminal.SendReady = last == lastXon;
     }
     if (!review_) {
         return Draw(n_.terminal.Source, true, block);

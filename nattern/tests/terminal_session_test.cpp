@@ -7,6 +7,7 @@
 
 #include "console/text_screen.h"
 #include "nattern/show_char.h"
+#include "nattern/terminal_view.h"
 #include "nattern/tests/nattern_harness.h"
 
 namespace nattern {
@@ -313,6 +314,39 @@ TEST(TerminalSession, ASentFileIsEchoedInHalfDuplexAsTypedTextWouldBe) {
     EXPECT_EQ(h.Attribute(2, 12), MakeAttribute(0, 7));
     EXPECT_EQ(h.Attribute(2, 14), MakeAttribute(7, 0));  // erased in the normal colours
     EXPECT_EQ(h.con.Row(), 3);
+}
+
+// The last pacing character of a received block decides whether a send may go on; a block
+// without one leaves it as it was.
+TEST(TerminalView, TheLastPacingCharacterOfABlockDecides) {
+    struct Case {
+        std::string block;
+        uint8_t xon;
+        bool readyBefore;
+        bool readyAfter;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ab\x13"
+              "cd",
+              17, true, false},
+             {"\x13x\x11y", 17, false, true},
+             {"\x11\x13", 17, true, false},
+             {"\x13\x11", 17, false, true},
+             {"\x11", 17, false, true},
+             {"plain text", 17, false, false},
+             {"plain text", 17, true, true},
+             {"", 17, false, false},
+             {std::string("\x13\0", 2), 0, false, true},
+             {std::string("\0\x13", 2), 0, true, false},
+             {"\x11", 0, false, false},
+         }) {
+        NatternHarness h;
+        h.n.LineSettings.XonChar = c.xon;
+        h.n.terminal.SendReady = c.readyBefore;
+        TerminalView view(h.n);
+        EXPECT_EQ(view.ShowReceived(c.block), Flow::GoOn());
+        EXPECT_EQ(h.n.terminal.SendReady, c.readyAfter) << c.block << " xon " << int(c.xon);
+    }
 }
 
 TEST(TerminalSession, WithXonDisabledAnXoffPausesTheSendUntilAByteOfCodeZero) {

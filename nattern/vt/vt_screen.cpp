@@ -629,7 +629,12 @@ void VtScreen::ClearCells(int row, int from, int to) {
             blank_[static_cast<size_t>(c * 2 + 1)] = attribute;
         }
     }
-    std::memcpy(Cell(row, from), blank_.data(), static_cast<size_t>((to - from) * 2));
+    // A whole row, the common case, in a copy of known size.
+    if (to - from == kColumns) {
+        std::memcpy(Cell(row, 0), blank_.data(), kRowBytes);
+    } else {
+        std::memcpy(Cell(row, from), blank_.data(), static_cast<size_t>((to - from) * 2));
+    }
 }
 
 void VtScreen::ClearRows(int from, int to) {
