@@ -188,8 +188,8 @@ std::vector<Failure> FileSlot::Write(std::string_view bytes) {
 }
 
 std::vector<Failure> FileSlot::Hold(std::string_view bytes) {
-    // One write for each read of the line while it streams, not one for every pass.
-    constexpr size_t kGathered = 1024;
+    // While the line streams, one write a page of the file rather than one every pass.
+    constexpr size_t kGathered = 4096;
     return Append(bytes, kGathered);
 }
 

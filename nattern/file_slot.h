@@ -36,8 +36,8 @@ class FileSlot {
     // is given back, one for each such record.
     [[nodiscard]] std::vector<Failure> Write(std::string_view bytes);
     // As Write, for bytes that stream in: the records that fill are written together once a
-    // receive buffer's worth of them has filled, and any that filled before with the next
-    // Write (of nothing, before the program waits).
+    // page (4 KiB) of them has filled, and any that filled before with the next Write (of
+    // nothing, before the program waits).
     [[nodiscard]] std::vector<Failure> Hold(std::string_view bytes);
 
     Mode mode() const { return mode_; }

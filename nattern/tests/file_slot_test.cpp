@@ -51,25 +51,25 @@ TEST(FileSlot, WritingGoesOutInWholeRecordsAndEndsWithOne1AhByte) {
     EXPECT_EQ(h.ReadFile("C.TXT"), std::string(127, 'a') + "bc\x1a");
 }
 
-// Bytes that stream in are held until a receive buffer's worth of records has filled; a
-// Write, even of nothing, and the close write every record that has filled.
+// Bytes that stream in are held until a page of records has filled; a Write, even of nothing,
+// and the close write every record that has filled.
 TEST(FileSlot, HeldRecordsAreWrittenTogetherOrByTheNextWrite) {
     NatternHarness h;
     std::string bytes;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         bytes.push_back(static_cast<char>(i * 7));
     }
     FileSlot slot;
     slot.OpenForWriting("C.BIN");
-    EXPECT_TRUE(slot.Hold(bytes.substr(0, 1000)).empty());
+    EXPECT_TRUE(slot.Hold(bytes.substr(0, 4000)).empty());
     EXPECT_EQ(h.ReadFile("C.BIN"), "");
-    EXPECT_TRUE(slot.Hold(bytes.substr(1000, 100)).empty());  // 1,100 bytes: eight records
-    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 1024));
-    EXPECT_TRUE(slot.Hold(bytes.substr(1100, 200)).empty());
-    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 1024));
+    EXPECT_TRUE(slot.Hold(bytes.substr(4000, 200)).empty());  // 4,200 bytes: 32 records
+    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 4096));
+    EXPECT_TRUE(slot.Hold(bytes.substr(4200, 200)).empty());
+    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 4096));
     EXPECT_TRUE(slot.Write({}).empty());
-    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 1280));
-    EXPECT_TRUE(slot.Hold(bytes.substr(1300)).empty());
+    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 4352));
+    EXPECT_TRUE(slot.Hold(bytes.substr(4400)).empty());
     slot.Close();
     EXPECT_EQ(h.ReadFile("C.BIN"), bytes + "\x1a");
 }
