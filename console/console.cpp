@@ -75,6 +75,7 @@ Key Console::WaitKey() {
 
 std::optional<Key> Console::NextKey(std::optional<Millis> until) {
     for (;;) {
+        RunBeforeWait();
         StartDueTones();
         ShowScreen();
         std::optional<Key> key = device_.WaitKey(Earliest(until));
@@ -107,6 +108,7 @@ std::optional<Key> Console::PollKey() {
 
 void Console::WaitForInput(int descriptor, std::optional<Millis> until) {
     for (;;) {
+        RunBeforeWait();
         StartDueTones();
         // A line that streams leaves the program idle between its bytes many times a frame: a
         // frame shown a moment ago waits until the next is due, unless something comes first.
@@ -134,6 +136,7 @@ void Console::WaitForInput(int descriptor, std::optional<Millis> until) {
 
 PrinterWait Console::WaitOnPrinter(std::span<pollfd> descriptors, int timeoutMs) {
     Millis until = device_.Now() + timeoutMs;
+    RunBeforeWait();
     // What the report has shown (its stop hint) is on the screen while the printer is waited for.
     ShowScreen();
     for (;;) {
@@ -159,6 +162,15 @@ bool Console::RanTrap(const Key& key) {
     }
     traps_[key.scan]();
     return true;
+}
+
+void Console::RunBeforeWait() {
+    if (!beforeWait_ || inBeforeWait_) {
+        return;
+    }
+    inBeforeWait_ = true;
+    beforeWait_();
+    inBeforeWait_ = false;
 }
 
 void Console::ShowScreen() {
@@ -200,6 +212,7 @@ std::optional<Millis> Console::NextToneStart() const {
 
 void Console::SleepUntil(Millis time) {
     for (;;) {
+        RunBeforeWait();
         StartDueTones();
         ShowScreen();
         if (device_.Now() >= time) {

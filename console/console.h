@@ -82,6 +82,9 @@ class Console {
 
     // Shows the text memory on the device; waits do it themselves.
     void Present() { ShowScreen(); }
+    // Work that must not be held back while the program waits: run before every wait for a
+    // key, a descriptor, the printer or the clock (not inside itself).
+    void BeforeEachWait(std::function<void()> task) { beforeWait_ = std::move(task); }
 
   private:
     struct PendingTone {
@@ -94,6 +97,7 @@ class Console {
     // A trapped key's handler runs here; true when it did.
     bool RanTrap(const Key& key);
     void ShowScreen();
+    void RunBeforeWait();
     std::optional<Millis> Earliest(std::optional<Millis> until) const;
     void StartDueTones();
     std::optional<Millis> NextToneStart() const;
@@ -106,6 +110,8 @@ class Console {
     Millis toneEnd_ = 0;
     Millis shownAt_ = 0;
     std::optional<Millis> lookedInVainAt_;
+    std::function<void()> beforeWait_;
+    bool inBeforeWait_ = false;
 };
 
 }  // namespace console

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "console/headless_device.h"
 
 namespace console {
@@ -63,6 +66,39 @@ TEST(Console, TrappedKeysRunTheirHandlerAndAreNotDelivered) {
     con.EnableTraps(true);
     EXPECT_EQ(con.WaitKey(), Key::Extended(scan::kF2));  // F1 ran its handler instead
     EXPECT_EQ(presses, 1);
+}
+
+// Every way of waiting runs the task first, and never the task inside itself; a look that
+// does not wait does not.
+TEST(Console, TheTaskBeforeEachWaitRunsBeforeEveryWaitAndNotInsideItself) {
+    HeadlessDevice device;
+    Console con(device);
+    int runs = 0;
+    con.BeforeEachWait([&] {
+        ++runs;
+        con.SleepFor(1);
+    });
+    device.Type("a").Type("b").Pass(1).Type("c");
+    struct Wait {
+        const char* what;
+        std::function<void()> wait;
+    };
+    for (const Wait& w : std::vector<Wait>{
+             {"WaitKey", [&] { con.WaitKey(); }},
+             {"WaitKeyUntil", [&] { con.WaitKeyUntil(con.Now() + 5); }},
+             {"WaitForInput", [&] { con.WaitForInput(-1, con.Now() + 5); }},
+             {"SleepFor", [&] { con.SleepFor(5); }},
+         }) {
+        int before = runs;
+        w.wait();
+        EXPECT_GE(runs, before + 1) << w.what;
+    }
+    int before = runs;
+    con.PollKey();
+    EXPECT_EQ(runs, before);
+    con.BeforeEachWait(nullptr);
+    con.SleepFor(5);
+    EXPECT_EQ(runs, before);
 }
 
 TEST(Console, TonesQueueOneAfterAnother) {

@@ -132,6 +132,11 @@ void FileSlot::Close() {
     }
     int fd = fd_;
     bool writing = mode_ == Mode::kWriting;
+    // Records still held go as they would have gone, each lost by itself.
+    std::vector<Failure> lost;
+    if (writing) {
+        lost = Write({});
+    }
     std::string last = pending_ + '\x1A';
     mode_ = Mode::kEmpty;
     reader_.reset();
@@ -153,6 +158,9 @@ void FileSlot::Close() {
     int error = errno;
     if (close(fd) != 0 || synced != 0) {
         FailWith(synced != 0 ? error : errno);
+    }
+    if (!lost.empty()) {
+        throw lost.front();
     }
 }
 
@@ -176,11 +184,22 @@ std::string_view FileSlot::ReadAhead(size_t most) {
 }
 
 std::vector<Failure> FileSlot::Write(std::string_view bytes) {
+    return Append(bytes, kRecord);
+}
+
+std::vector<Failure> FileSlot::Hold(std::string_view bytes) {
+    // While the line streams, one write a page of the file rather than one every pass.
+    constexpr size_t kGathered = 4096;
+    return Append(bytes, kGathered);
+}
+
+// Takes the bytes in and writes the whole records once there are `writeFrom` bytes of them.
+std::vector<Failure> FileSlot::Append(std::string_view bytes, size_t writeFrom) {
     RequireMode(Mode::kWriting);
     pending_.append(bytes);
     size_t whole = pending_.size() / kRecord * kRecord;
     std::vector<Failure> lost;
-    if (whole > 0) {
+    if (whole >= writeFrom) {
         WriteRecords(std::string_view(pending_).substr(0, whole), lost);
         pending_.erase(0, whole);
     }

@@ -35,6 +35,10 @@ class FileSlot {
     // Each 128-byte record that fills is written; one that cannot be is lost, and its failure
     // is given back, one for each such record.
     [[nodiscard]] std::vector<Failure> Write(std::string_view bytes);
+    // As Write, for bytes that stream in: the records that fill are written together once a
+    // page (4 KiB) of them has filled, and any that filled before with the next Write (of
+    // nothing, before the program waits).
+    [[nodiscard]] std::vector<Failure> Hold(std::string_view bytes);
 
     Mode mode() const { return mode_; }
 
@@ -42,6 +46,7 @@ class FileSlot {
     void RequireMode(Mode wanted) const;
     void WriteWhole(std::string_view bytes);
     void WriteRecords(std::string_view records, std::vector<Failure>& lost);
+    std::vector<Failure> Append(std::string_view bytes, size_t writeFrom);
 
     int fd_ = -1;
     // Where a capture file ends: kept here rather than asked of the system at every record.

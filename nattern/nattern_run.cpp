@@ -5,9 +5,21 @@
 #include "nattern/menu.h"
 #include "nattern/nattern_error.h"
 #include "nattern/printer_echo.h"
+#include "nattern/terminal_session.h"
 #include "nattern/timing.h"
 
 namespace nattern {
+
+Nattern::Nattern(console::Console& console, console::Printer& printer, serial::SerialLine& line,
+                 RunDefaults defaults)
+    : con(console), printer(printer), line(line), defaults(std::move(defaults)) {
+    con.BeforeEachWait([this] { WriteHeldCapture(*this); });
+}
+
+Nattern::~Nattern() {
+    con.BeforeEachWait(nullptr);
+}
+
 namespace {
 
 void ShowTitle(console::Console& con) {

@@ -18,8 +18,10 @@ class TerminalView;
 // Everything of one run of the terminal program.
 struct Nattern {
     Nattern(console::Console& console, console::Printer& printer, serial::SerialLine& line,
-            RunDefaults defaults)
-        : con(console), printer(printer), line(line), defaults(std::move(defaults)) {}
+            RunDefaults defaults);
+    ~Nattern();
+    Nattern(const Nattern&) = delete;
+    Nattern& operator=(const Nattern&) = delete;
 
     console::Console& con;
     console::Printer& printer;

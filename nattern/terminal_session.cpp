@@ -190,17 +190,34 @@ Flow Receive(Nattern& n, bool& busy) {
 
 }  // namespace
 
+namespace {
+
+// Writes by the slot's Hold or Write; each record lost is reported by itself.
+template <typename Write>
+Flow WriteCapture(Nattern& n, Write write) {
+    std::vector<Failure> lost;
+    Flow written = Attempt(n, step::kWriteCapture, [&] { lost = write(); });
+    for (const Failure& record : lost) {
+        if (written.GoesOn()) {
+            written = GeneralErrorReport(n, record.code, step::kWriteCapture);
+        }
+    }
+    return written;
+}
+
+}  // namespace
+
+void WriteHeldCapture(Nattern& n) {
+    if (n.TransferFile.mode() == FileSlot::Mode::kWriting) {
+        // The wait goes on whatever the report: the records it tells of are lost already.
+        (void)WriteCapture(n, [&] { return n.TransferFile.Write({}); });
+    }
+}
+
 Flow TakeInReceived(Nattern& n, std::string_view block) {
     if (n.terminal.Capturing) {
         AddToTransferCount(n.terminal, static_cast<int>(block.size()));
-        std::vector<Failure> lost;
-        Flow written = Attempt(n, step::kWriteCapture, [&] { lost = n.TransferFile.Write(block); });
-        // One report for each record lost.
-        for (const Failure& record : lost) {
-            if (written.GoesOn()) {
-                written = GeneralErrorReport(n, record.code, step::kWriteCapture);
-            }
-        }
+        Flow written = WriteCapture(n, [&] { return n.TransferFile.Hold(block); });
         if (!written.GoesOn()) {
             return written;
         }

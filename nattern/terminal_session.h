@@ -11,6 +11,9 @@ Flow TerminalSession(Nattern& n);
 
 // Received bytes as the terminal takes them in: captured when capture is on, and shown.
 Flow TakeInReceived(Nattern& n, std::string_view block);
+// Before the program waits for anything: the capture's records that filled while bytes
+// streamed in are written, and each one lost is reported.
+void WriteHeldCapture(Nattern& n);
 
 // The break key: the line in the break state for 400 ms; sending and capturing stop.
 Flow SendBreak(Nattern& n);

@@ -51,6 +51,29 @@ TEST(FileSlot, WritingGoesOutInWholeRecordsAndEndsWithOne1AhByte) {
     EXPECT_EQ(h.ReadFile("C.TXT"), std::string(127, 'a') + "bc\x1a");
 }
 
+// Bytes that stream in are held until a page of records has filled; a Write, even of nothing,
+// and the close write every record that has filled.
+TEST(FileSlot, HeldRecordsAreWrittenTogetherOrByTheNextWrite) {
+    NatternHarness h;
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) {
+        bytes.push_back(static_cast<char>(i * 7));
+    }
+    FileSlot slot;
+    slot.OpenForWriting("C.BIN");
+    EXPECT_TRUE(slot.Hold(bytes.substr(0, 4000)).empty());
+    EXPECT_EQ(h.ReadFile("C.BIN"), "");
+    EXPECT_TRUE(slot.Hold(bytes.substr(4000, 200)).empty());  // 4,200 bytes: 32 records
+    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 4096));
+    EXPECT_TRUE(slot.Hold(bytes.substr(4200, 200)).empty());
+    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 4096));
+    EXPECT_TRUE(slot.Write({}).empty());
+    EXPECT_EQ(h.ReadFile("C.BIN"), bytes.substr(0, 4352));
+    EXPECT_TRUE(slot.Hold(bytes.substr(4400)).empty());
+    slot.Close();
+    EXPECT_EQ(h.ReadFile("C.BIN"), bytes + "\x1a");
+}
+
 TEST(FileSlot, TheSlotRefusesUseAgainstTheWayItWasOpened) {
     NatternHarness h;
     h.WriteFile("S.TXT", "x");
@@ -128,6 +151,30 @@ TEST(FileSlot, RecordsThatDoNotFitOnTheDiskAreLostAndTheFileStaysWhole) {
     EXPECT_EQ(size % 128, 0u);
     EXPECT_EQ(size, (100 * 255 / 128 - failures) * 128);
     CodeOf([&] { slot.Close(); });
+}
+
+// Held records onto a full disk: still each one that cannot be written is lost and reported by
+// itself, those held at the close too, and the file keeps only whole records.
+TEST(FileSlot, HeldRecordsThatDoNotFitOnTheDiskAreEachLostAndReported) {
+    NatternHarness h;
+    const testing_support::TmpfsMount small(h.directory() / "small", "8k");
+    if (!small.mounted()) {
+        GTEST_SKIP() << testing_support::kMountNeedsRoot;
+    }
+    FileSlot slot;
+    slot.OpenForWriting((small.path() / "C.TXT").string());
+    size_t failures = 0;
+    for (int i = 0; i < 100; ++i) {
+        for (const Failure& failure : slot.Hold(std::string(255, 'r'))) {
+            EXPECT_EQ(failure.code, 57);
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0u);
+    EXPECT_EQ(CodeOf([&] { slot.Close(); }), 57);
+    size_t size = std::filesystem::file_size(small.path() / "C.TXT");
+    EXPECT_EQ(size % 128, 0u);
+    EXPECT_LT(size, 100u * 255 / 128 * 128 - failures * 128);
 }
 
 }  // namespace
