@@ -211,6 +211,7 @@ enum ByteKind : int16_t {
     kLeadShort = -3,  // the lead byte of a two-byte UTF-8 sequence
     kLeadLong = -4,   // the lead byte of a longer one
     kOther = -5,      // anything else: the byte is acted on by itself
+    kLineFeed = -6,   // a line feed (in a VT220 also VT and FF)
 };
 using ByteKinds = std::array<int16_t, 256>;
 
@@ -221,6 +222,8 @@ ByteKinds KindsOf(Flavour flavour, char charset) {
         int16_t& kind = kinds[byte];
         if (byte == 13) {
             kind = kReturn;
+        } else if (byte == 10 || (flavour == Flavour::kVt220 && (byte == 11 || byte == 12))) {
+            kind = kLineFeed;
         } else if (byte == 0x1B || (byte >= 7 && byte <= 10)) {
             kind = kOther;
         } else if (flavour == Flavour::kAnsi) {
@@ -410,6 +413,18 @@ size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
         if (kind == kReturn) {
             column = 0;
             ++i;
+            continue;
+        }
+        // A line feed, and a glyph that wraps a full row, move the cursor down as LineFeed and
+        // PutGlyph do; the row's cells may move, and with them the line.
+        if (kind == kLineFeed || (kind >= 0 && column == kColumns && autoWrap_)) {
+            LineDone(cursor_.row);
+            Index();
+            line = Cell(cursor_.row, 0);
+            if (kind >= 0 || newLine_) {
+                column = 0;
+            }
+            i += kind == kLineFeed ? 1 : 0;
             continue;
         }
         // A full row, a control acted on by itself, or a sequence that ends past these bytes.
