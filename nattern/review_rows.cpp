@@ -1,6 +1,6 @@
 #include "nattern/review_rows.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace nattern {
 
@@ -15,7 +15,8 @@ void ReviewRows::Add(const uint8_t* cells) {
         row = &rows_[first_];
         first_ = first_ + 1 == kMostRows ? 0 : first_ + 1;
     }
-    std::copy(cells, cells + row->size(), row->begin());
+    // A copy of known size, done in place rather than by a call.
+    std::memcpy(row->data(), cells, sizeof(Row));
 }
 
 }  // namespace nattern
