@@ -222,6 +222,8 @@ const std::vector<std::string>& Fragments() {
         "\xa9",
         "\xcc\x81",
         "e\xcc\x81",
+        "e\n\xcc\x81",
+        "E\x0b\xcc\x80",
         "\xd2\x83",
         "\xe2\x94\x80",
         "\xe2\x94",

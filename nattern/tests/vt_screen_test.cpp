@@ -128,6 +128,7 @@ TEST(VtScreenTest, SequencesInCellsAndCursorOut) {
          "\x82\xa4\x8fx",
          {1, 5}},
         {"combining mark without its letter dropped", "q\xcc\x81\xcc\x81x", 1, "qx", {1, 3}},
+        {"combining mark after a line feed has no letter", "e\n\xcc\x81", 2, "", {2, 2}},
         {"unknown sequences consumed",
          "\x1b[?1000;1006h\x1b]8;;u\x1b\\a\x1b[>4;1m\x1bPq\x1b\\",
          1,

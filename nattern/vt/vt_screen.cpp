@@ -418,6 +418,11 @@ size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
         // A line feed, and a glyph that wraps a full row, move the cursor down as LineFeed and
         // PutGlyph do; the row's cells may move, and with them the line.
         if (kind == kLineFeed || (kind >= 0 && column == kColumns && autoWrap_)) {
+            // The last glyph is that of the row left, until one comes on the new row.
+            if (putColumn >= 0) {
+                SetLastGlyph(putGlyph, putColumn);
+                putColumn = -1;
+            }
             LineDone(cursor_.row);
             Index();
             line = Cell(cursor_.row, 0);
@@ -473,12 +478,16 @@ size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
     }
     cursor_.column = column;
     if (putColumn >= 0) {
-        lastGlyph_ = static_cast<uint8_t>(putGlyph);
-        lastWidth_ = 1;
-        lastRow_ = cursor_.row;
-        lastColumn_ = putColumn;
+        SetLastGlyph(putGlyph, putColumn);
     }
     return i;
+}
+
+void VtScreen::SetLastGlyph(int glyph, int column) {
+    lastGlyph_ = static_cast<uint8_t>(glyph);
+    lastWidth_ = 1;
+    lastRow_ = cursor_.row;
+    lastColumn_ = column;
 }
 
 // ---- controls

@@ -89,6 +89,8 @@ class VtScreen final : public Actions, private console::TextScreen::RowKeeper {
     void SetDefaults();
     uint8_t* Cell(int row, int column) { return cells_ + (row * kColumns + column) * 2; }
     size_t GroundRun(const uint8_t* bytes, size_t size);
+    // A glyph of one cell just drawn on the cursor's row, for CSI b and combining marks.
+    void SetLastGlyph(int glyph, int column);
     void PrintAnsi(std::string_view run);
     void PrintVt(std::string_view run);
     void PrintAscii(std::string_view run);
