@@ -212,6 +212,9 @@ enum ByteKind : int16_t {
     kLeadLong = -4,   // the lead byte of a longer one
     kOther = -5,      // anything else: the byte is acted on by itself
     kLineFeed = -6,   // a line feed (in a VT220 also VT and FF)
+    kBell = -7,
+    kBackspace = -8,
+    kTab = -9,
 };
 using ByteKinds = std::array<int16_t, 256>;
 
@@ -224,7 +227,13 @@ ByteKinds KindsOf(Flavour flavour, char charset) {
             kind = kReturn;
         } else if (byte == 10 || (flavour == Flavour::kVt220 && (byte == 11 || byte == 12))) {
             kind = kLineFeed;
-        } else if (byte == 0x1B || (byte >= 7 && byte <= 10)) {
+        } else if (byte == 7) {
+            kind = kBell;
+        } else if (byte == 8) {
+            kind = kBackspace;
+        } else if (byte == 9) {
+            kind = kTab;
+        } else if (byte == 0x1B) {
             kind = kOther;
         } else if (flavour == Flavour::kAnsi) {
             // Every other byte shows as its code-page glyph.
@@ -430,6 +439,21 @@ size_t VtScreen::GroundRun(const uint8_t* bytes, size_t size) {
                 column = 0;
             }
             i += kind == kLineFeed ? 1 : 0;
+            continue;
+        }
+        // The bell, backspace and tab, as ExecuteVt acts on them.
+        if (kind <= kBell) {
+            if (kind == kBell) {
+                ++bells_;
+            } else if (kind == kBackspace) {
+                // From a pending wrap to the last column, as Backspace goes.
+                column = std::max(column - 1, 0);
+            } else {
+                cursor_.column = column;
+                Tab(1);
+                column = cursor_.column;
+            }
+            ++i;
             continue;
         }
         // A full row, a control acted on by itself, or a sequence that ends past these bytes.
