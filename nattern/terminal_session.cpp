@@ -188,10 +188,6 @@ Flow Receive(Nattern& n, bool& busy) {
     return ReceiveByZmodem(n, std::string(ZmodemStart::kHeader).append(bytes.substr(zmodem->end)));
 }
 
-}  // namespace
-
-namespace {
-
 // Writes by the slot's Hold or Write; each record lost is reported by itself.
 template <typename Write>
 Flow WriteCapture(Nattern& n, Write write) {
