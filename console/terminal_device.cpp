@@ -187,12 +187,19 @@ void TerminalDevice::Present(const TextScreen& screen) {
         ShowTooSmall();
         return;
     }
+    // A keystroke changes a row or two: the others are passed over whole.
+    constexpr size_t kRowBytes = TextScreen::kColumns * 2;
     for (int r = 1; r <= TextScreen::kRows; ++r) {
+        const uint8_t* now = screen.RowAt(r);
+        const uint8_t* was = shown_.RowAt(r);
+        if (shownValid_ && std::memcmp(now, was, kRowBytes) == 0) {
+            continue;
+        }
         for (int c = 1; c <= TextScreen::kColumns; ++c) {
-            uint8_t ch = screen.CharAt(r, c);
-            uint8_t attr = screen.AttributeAt(r, c);
-            if (!shownValid_ || ch != shown_.CharAt(r, c) || attr != shown_.AttributeAt(r, c)) {
-                DrawCell(r, c, ch, attr);
+            const uint8_t* cell = now + (c - 1) * 2;
+            const uint8_t* before = was + (c - 1) * 2;
+            if (!shownValid_ || cell[0] != before[0] || cell[1] != before[1]) {
+                DrawCell(r, c, cell[0], cell[1]);
             }
         }
     }

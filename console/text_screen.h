@@ -42,6 +42,11 @@ class TextScreen {
         return memory_.data();
     }
 
+    // A row's 80 cells, a character and an attribute byte each; valid until the screen changes.
+    const uint8_t* RowAt(int row) const {
+        Look();
+        return &memory_[CellOffset(row, 1)];
+    }
     uint8_t CharAt(int row, int column) const { return PeekByte(CellOffset(row, column)); }
     uint8_t AttributeAt(int row, int column) const { return PeekByte(CellOffset(row, column) + 1); }
 
